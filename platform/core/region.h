@@ -1,0 +1,44 @@
+// A region as a list of non-overlapping rectangles in canonical banded form: bands sorted top to
+// bottom, rectangles in a band sorted left to right, touching bands with equal spans merged.
+// Canonical form makes equal regions compare equal. Shared by window invalidation and drawing.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/types.h"
+
+namespace platform {
+
+class Region {
+ public:
+  enum class Op { And, Or, Xor, Diff };
+
+  Region() = default;
+  explicit Region(const RECT& r);
+
+  static Region Combine(const Region& a, const Region& b, Op op);
+
+  void Unite(const RECT& r) { *this = Combine(*this, Region(r), Op::Or); }
+  void Unite(const Region& r) { *this = Combine(*this, r, Op::Or); }
+  void Subtract(const RECT& r) { *this = Combine(*this, Region(r), Op::Diff); }
+  void Subtract(const Region& r) { *this = Combine(*this, r, Op::Diff); }
+  void Intersect(const RECT& r) { *this = Combine(*this, Region(r), Op::And); }
+  void Intersect(const Region& r) { *this = Combine(*this, r, Op::And); }
+  void Offset(int dx, int dy);
+  void Clear() { rects_.clear(); }
+
+  bool IsEmpty() const { return rects_.empty(); }
+  bool Contains(POINT pt) const;
+  bool Intersects(const RECT& r) const;
+  // True when the region covers r completely.
+  bool Covers(const RECT& r) const;
+  RECT Bounds() const;
+  const std::vector<RECT>& Rects() const { return rects_; }
+
+  friend bool operator==(const Region&, const Region&) = default;
+
+ private:
+  std::vector<RECT> rects_;
+};
+
+}  // namespace platform
