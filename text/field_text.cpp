@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "text/number_format.h"
-#include "text/show_flags.h"
+#include "control/show_flags.h"
 #include "text/text_buffer.h"
 
 namespace {

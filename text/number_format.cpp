@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/locale/api.h"
 #include "text/text_buffer.h"
 
 namespace {
@@ -45,8 +44,12 @@ LPCSTR FormatNumber(LONG lValue, BOOL bSigned) {
   fmt.lpThousandSep = szThousand;
   fmt.NegativeOrder = LocaleInt(LOCALE_INEGNUMBER);
 
-  if (GetNumberFormat(LOCALE_USER_DEFAULT, 0, szValue, &fmt, s_szNumber, sizeof s_szNumber) == 0) {
-    mosaro::CopyText(s_szNumber, szValue);
+  return FormatNumberText(szValue, fmt);
+}
+
+LPCSTR FormatNumberText(LPCSTR lpszValue, const NUMBERFMT& fmt) {
+  if (GetNumberFormat(LOCALE_USER_DEFAULT, 0, lpszValue, &fmt, s_szNumber, sizeof s_szNumber) == 0) {
+    mosaro::CopyText(s_szNumber, lpszValue ? lpszValue : "");
   }
   return s_szNumber;
 }
