@@ -1,0 +1,181 @@
+// JPEG through libjpeg-turbo. Thumbnails use DCT scaling: the decoder produces the smallest n/8 reduction
+// that still covers the box, so the full image is never decoded. libjpeg reports errors through error_exit,
+// which jumps back here; no C++ object with a destructor lives in the frames it jumps over.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// jpeglib.h expects size_t and FILE to be declared already.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "host/codecs.h"
+#include "host/downscale.h"
+#include "host/exif.h"
+
+namespace host::codecs {
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr mgr{};
+  std::jmp_buf jump{};
+  char message[JMSG_LENGTH_MAX]{};
+  bool truncated = false;
+};
+
+// Warnings that mean picture data was lost: the thumbnail would show garbage, so they end the decode.
+bool is_data_loss(int code) {
+  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
+         code == JWRN_HUFF_BAD_CODE || code == JWRN_NOT_SEQUENTIAL || code == JWRN_BOGUS_PROGRESSION;
+}
+
+[[noreturn]] void on_error_exit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void on_emit_message(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  const int code = cinfo->err->msg_code;
+  ++cinfo->err->num_warnings;
+  if (!is_data_loss(code)) return;
+  err->truncated = code == JWRN_JPEG_EOF;
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+struct JpegDecode {
+  jpeg_decompress_struct cinfo{};
+  JpegError err{};
+  const Size* box = nullptr;
+  DecodedPicture out;
+  std::optional<AreaDownscaler> scaler;
+  std::vector<std::uint8_t> scanline;  // as libjpeg writes it
+  std::vector<std::uint8_t> bgra;      // converted, for CMYK
+};
+
+ColourType colour_of(J_COLOR_SPACE space, int components) {
+  switch (space) {
+    case JCS_GRAYSCALE: return ColourType::Gray;
+    case JCS_YCbCr:
+    case JCS_RGB: return ColourType::Rgb;
+    case JCS_CMYK:
+    case JCS_YCCK: return ColourType::Cmyk;
+    default: break;
+  }
+  return components == 1 ? ColourType::Gray : components == 4 ? ColourType::Cmyk : ColourType::Rgb;
+}
+
+void read_resolution(JpegDecode& d) {
+  PictureFacts& f = d.out.facts;
+  const jpeg_decompress_struct& c = d.cinfo;
+  if (c.saw_JFIF_marker && (c.density_unit == 1 || c.density_unit == 2) && c.X_density > 0 && c.Y_density > 0) {
+    f.res_x = c.density_unit == 1 ? ppm_from_dpi(c.X_density) : ppm_from_dpcm(c.X_density);
+    f.res_y = c.density_unit == 1 ? ppm_from_dpi(c.Y_density) : ppm_from_dpcm(c.Y_density);
+    return;
+  }
+  for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    if (auto r = exif_resolution({m->data, m->data_length})) {
+      f.res_x = r->x;
+      f.res_y = r->y;
+      return;
+    }
+  }
+}
+
+// Smallest n of n/8 whose output still covers the target size.
+unsigned scale_numerator(const jpeg_decompress_struct& c, Size target) {
+  for (unsigned n = 1; n < 8; ++n) {
+    const auto w = (std::uint64_t(c.image_width) * n + 7) / 8;
+    const auto h = (std::uint64_t(c.image_height) * n + 7) / 8;
+    if (w >= std::uint64_t(target.width) && h >= std::uint64_t(target.height)) return n;
+  }
+  return 8;
+}
+
+void convert_cmyk(JpegDecode& d) {
+  // Adobe writes CMYK inverted (0 = full ink); that is what nearly every CMYK JPEG holds.
+  const bool inverted = d.cinfo.saw_Adobe_marker;
+  const std::uint8_t* s = d.scanline.data();
+  std::uint8_t* o = d.bgra.data();
+  for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x, s += 4, o += 4) {
+    unsigned c = s[0], m = s[1], y = s[2], k = s[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    o[0] = std::uint8_t((y * k + 127) / 255);
+    o[1] = std::uint8_t((m * k + 127) / 255);
+    o[2] = std::uint8_t((c * k + 127) / 255);
+    o[3] = 255;
+  }
+}
+
+// Runs inside the setjmp frame of decode_jpeg; holds no objects with destructors of its own.
+void run(JpegDecode& d) {
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&d.cinfo, TRUE);
+  PictureFacts& f = d.out.facts;
+  f.format = PictureFormat::Jpeg;
+  f.width = static_cast<std::int32_t>(d.cinfo.image_width);
+  f.height = static_cast<std::int32_t>(d.cinfo.image_height);
+  f.colour = colour_of(d.cinfo.jpeg_color_space, d.cinfo.num_components);
+  f.bit_depth = static_cast<std::uint16_t>(d.cinfo.num_components * d.cinfo.data_precision);
+  read_resolution(d);
+  if (d.box == nullptr) return;
+
+  const Size target = fit_in_box({f.width, f.height}, *d.box);
+  const bool cmyk = f.colour == ColourType::Cmyk;
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  d.cinfo.scale_num = scale_numerator(d.cinfo, target);
+  d.cinfo.scale_denom = 8;
+  d.cinfo.dct_method = JDCT_ISLOW;
+  d.cinfo.do_fancy_upsampling = d.cinfo.scale_num == 8 ? TRUE : FALSE;
+  jpeg_start_decompress(&d.cinfo);
+
+  const Size decoded{int(d.cinfo.output_width), int(d.cinfo.output_height)};
+  d.out.decoded = decoded;
+  d.scaler.emplace(decoded, target);
+  d.scanline.resize(std::size_t(d.cinfo.output_width) * d.cinfo.output_components);
+  if (cmyk) d.bgra.resize(std::size_t(d.cinfo.output_width) * 4);
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    JSAMPROW row = d.scanline.data();
+    if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) break;
+    if (cmyk) {
+      convert_cmyk(d);
+      d.scaler->push_row(d.bgra);
+    } else {
+      d.scaler->push_row(d.scanline);
+    }
+  }
+  jpeg_finish_decompress(&d.cinfo);
+  d.out.thumbnail = d.scaler->take();
+}
+
+}  // namespace
+
+Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box) {
+  // On the heap, so that what the decoder changed before a jump is still there after it.
+  const auto d = std::make_unique<JpegDecode>();
+  d->box = box;
+  d->cinfo.err = jpeg_std_error(&d->err.mgr);
+  d->err.mgr.error_exit = on_error_exit;
+  d->err.mgr.emit_message = on_emit_message;
+  if (setjmp(d->err.jump) != 0) {
+    jpeg_destroy_decompress(&d->cinfo);
+    const bool truncated = d->err.truncated || std::feof(file);
+    return Error{std::string("JPEG: ") + (truncated ? kTruncated : d->err.message)};
+  }
+  jpeg_create_decompress(&d->cinfo);
+  // Progressive pictures keep all coefficients in memory; a hostile header must not take all of it.
+  d->cinfo.mem->max_memory_to_use = 1024L * 1024 * 1024;
+  jpeg_stdio_src(&d->cinfo, file);
+  run(*d);
+  jpeg_destroy_decompress(&d->cinfo);
+  return std::move(d->out);
+}
+
+}  // namespace host::codecs

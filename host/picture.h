@@ -1,0 +1,64 @@
+// What the host knows of a picture: the facts read from its headers, and thumbnails as 32-bit BGRA rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Colour type codes as the records carry them.
+enum class ColourType : std::uint16_t { Gray = 1, Palette = 2, Rgb = 3, Cmyk = 4, None = 255 };
+
+enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp };
+
+std::string_view format_name(PictureFormat format);
+
+struct PictureFacts {
+  PictureFormat format = PictureFormat::Unknown;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t res_x = 0;  // pixels per metre; 0 when the file gives none
+  std::int32_t res_y = 0;
+  ColourType colour = ColourType::None;
+  std::uint16_t bit_depth = 0;  // bits per pixel
+  bool has_alpha = false;
+  friend bool operator==(const PictureFacts&, const PictureFacts&) = default;
+};
+
+// Pixels per metre from dots per inch (or per centimetre), rounded to the nearest whole value.
+std::int32_t ppm_from_dpi(double dpi);
+std::int32_t ppm_from_dpcm(double dpcm);
+
+// A top-down bitmap of 4 bytes per pixel in the order blue, green, red, alpha; rows are width * 4 bytes.
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height) : m_width(width), m_height(height), m_pixels(std::size_t(width) * height * 4) {}
+
+  int width() const { return m_width; }
+  int height() const { return m_height; }
+  bool empty() const { return m_pixels.empty(); }
+  std::size_t stride() const { return std::size_t(m_width) * 4; }
+  std::span<std::uint8_t> row(int y) { return {m_pixels.data() + stride() * y, stride()}; }
+  std::span<const std::uint8_t> row(int y) const { return {m_pixels.data() + stride() * y, stride()}; }
+  std::span<const std::uint8_t> bytes() const { return m_pixels; }
+  std::span<std::uint8_t> bytes() { return m_pixels; }
+
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<std::uint8_t> m_pixels;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The largest size with the picture's aspect that fits the box, never larger than the picture, at least 1x1.
+Size fit_in_box(Size picture, Size box);
+
+}  // namespace host

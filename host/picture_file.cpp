@@ -1,0 +1,55 @@
+#include "host/picture_file.h"
+
+#include <array>
+#include <cstring>
+
+#include "host/codecs.h"
+#include "host/open_file.h"
+#include "host/path_text.h"
+
+namespace host {
+namespace {
+
+Result<DecodedPicture> decode(std::string_view path, const Size* box) {
+  auto opened = open_regular_file(path);
+  if (!opened) return opened.error();
+  const std::string shown = "\"" + display_text(file_name(path)) + "\": ";
+  if (opened->size == 0) return Error{shown + "the file is empty"};
+  std::array<unsigned char, 16> head{};
+  const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
+  std::rewind(opened->file.get());
+  Result<DecodedPicture> result = Error{shown + "not a picture in a known format"};
+  switch (sniff_format({head.data(), n})) {
+    case PictureFormat::Jpeg: result = codecs::decode_jpeg(opened->file.get(), box); break;
+    case PictureFormat::Png: result = codecs::decode_png(opened->file.get(), box); break;
+    case PictureFormat::Webp: result = codecs::decode_webp(opened->file.get(), box); break;
+    case PictureFormat::Unknown: return result;
+  }
+  if (!result) return Error{shown + result.error().message};
+  if (result->facts.width <= 0 || result->facts.height <= 0) return Error{shown + "the picture has no size"};
+  return result;
+}
+
+}  // namespace
+
+PictureFormat sniff_format(std::span<const unsigned char> head) {
+  if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureFormat::Jpeg;
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (head.size() >= 8 && std::memcmp(head.data(), kPng, 8) == 0) return PictureFormat::Png;
+  if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WEBP", 4) == 0)
+    return PictureFormat::Webp;
+  return PictureFormat::Unknown;
+}
+
+Result<PictureFacts> read_picture_facts(std::string_view path) {
+  auto decoded = decode(path, nullptr);
+  if (!decoded) return decoded.error();
+  return decoded->facts;
+}
+
+Result<DecodedPicture> decode_picture(std::string_view path, Size box) {
+  if (box.width <= 0 || box.height <= 0) return Error{"The thumbnail box is empty"};
+  return decode(path, &box);
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// Making one thumbnail: from the desktop's cache when it holds a current one, else by decoding the picture
+// (and then storing the result in the desktop's cache for every program). Safe to call from any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/desktop_thumbnails.h"
+#include "host/picture.h"
+
+namespace host {
+
+struct ThumbnailJob {
+  std::int64_t key = 0;  // the caller's own id (an entry id), handed back with the result
+  std::string path;
+  Size box{128, 128};
+  bool want_facts = false;  // also read the picture's facts: the picture is decoded even if a cached one exists
+};
+
+struct ThumbnailResult {
+  std::int64_t key = 0;
+  std::string path;
+  std::int64_t file_size = 0;
+  std::int64_t file_mtime = 0;
+  std::optional<PictureFacts> facts;  // when asked for and the picture could be read
+  Bitmap thumbnail;                   // empty when the picture could not be read
+  bool from_desktop_cache = false;
+  std::string error;  // status-line message when thumbnail is empty
+
+  bool ok() const { return !thumbnail.empty(); }
+};
+
+// desktop may be null: then nothing is read from or written to the desktop's cache.
+ThumbnailResult make_thumbnail(const ThumbnailJob& job, const DesktopThumbnails* desktop);
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// Pictures made on the fly with libjpeg and libpng, into a temporary folder that disappears with the test.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host_test {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
+
+ private:
+  std::string m_path;
+};
+
+// Pixel (x, y) of the test pattern: a colour that varies over the picture, red/green/blue in 0..255.
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+using Pattern = Rgb (*)(int x, int y, int w, int h);
+Rgb gradient(int x, int y, int w, int h);
+Rgb solid_orange(int, int, int, int);
+
+enum class JpegKind { Gray, Rgb, Cmyk };
+struct JpegOptions {
+  JpegKind kind = JpegKind::Rgb;
+  int density_unit = 0;  // JFIF: 0 none, 1 dpi, 2 dpcm
+  int x_density = 1, y_density = 1;
+  std::optional<std::pair<double, double>> exif_dpi = std::nullopt;  // an APP1 EXIF block with X/YResolution in inches
+  bool progressive = false;
+  Pattern pattern = gradient;
+};
+void write_jpeg(const std::string& path, int w, int h, const JpegOptions& options = {});
+
+enum class PngKind { Gray, GrayAlpha, Palette, Rgb, RgbAlpha };
+struct PngOptions {
+  PngKind kind = PngKind::Rgb;
+  int bit_depth = 8;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> phys_ppm = std::nullopt;  // pHYs in pixels per metre
+  bool interlaced = false;
+  std::uint8_t alpha = 255;  // for kinds with alpha: every pixel's alpha
+  Pattern pattern = gradient;
+};
+void write_png(const std::string& path, int w, int h, const PngOptions& options = {});
+
+std::vector<std::uint8_t> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace host_test
