@@ -1,0 +1,43 @@
+// The clipboard: one process-wide store of CF_TEXT data, opened by one window at a time as the
+// classic API has it. A backend (X11: the CLIPBOARD selection) can take over storage through
+// ClipboardBackend; without one the data stays in the process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/controls/defs.h"
+
+// Opening fails while another window holds the clipboard open.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+// Clears the data and makes the opener the owner; the clipboard must be open.
+BOOL EmptyClipboard();
+BOOL IsClipboardFormatAvailable(UINT format);
+HWND GetClipboardOwner();
+HWND GetOpenClipboardWindow();
+
+namespace platform {
+
+// Storage of the clipboard text; the default keeps it in memory.
+class ClipboardBackend {
+ public:
+  virtual ~ClipboardBackend() = default;
+  virtual void SetText(std::string text) = 0;
+  virtual std::optional<std::string> GetText() = 0;
+  virtual void Clear() = 0;
+};
+// Null restores the in-process store.
+void SetClipboardBackend(ClipboardBackend* backend);
+
+// Text access while the clipboard is open (what SetClipboardData/GetClipboardData with CF_TEXT do
+// through global memory). SetClipboardText fails unless the caller emptied the clipboard first.
+BOOL SetClipboardText(std::string_view text);
+std::optional<std::string> GetClipboardText();
+
+// Convenience for the edit controls: open, replace or read, close.
+BOOL CopyTextToClipboard(HWND owner, std::string_view text);
+std::optional<std::string> PasteTextFromClipboard(HWND owner);
+
+}  // namespace platform

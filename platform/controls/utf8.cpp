@@ -1,0 +1,70 @@
+#include "platform/controls/utf8.h"
+
+namespace platform::controls {
+
+namespace {
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[pos]);
+  std::size_t len;
+  unsigned min;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    min = 0x10000;
+  } else {
+    return 1;
+  }
+  if (pos + len > text.size()) return 1;
+  unsigned cp = c & (0x7F >> len);
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto cc = static_cast<unsigned char>(text[pos + i]);
+    if (!IsContinuation(cc)) return 1;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // Overlong forms, surrogates and values past the Unicode range are not valid sequences.
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
+  return len;
+}
+
+std::size_t NextCharBoundary(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return text.size();
+  return pos + Utf8CharLength(text, pos);
+}
+
+std::size_t PrevCharBoundary(std::string_view text, std::size_t pos) {
+  if (pos == 0) return 0;
+  if (pos > text.size()) pos = text.size();
+  // A valid sequence of up to four bytes may end here; otherwise the byte before stands alone.
+  for (std::size_t back = 2; back <= 4 && back <= pos; ++back) {
+    const std::size_t start = pos - back;
+    if (Utf8CharLength(text, start) == back) return start;
+  }
+  return pos - 1;
+}
+
+std::size_t FloorCharBoundary(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return text.size();
+  for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
+    const std::size_t start = pos - back;
+    if (Utf8CharLength(text, start) > back) return start;
+  }
+  return pos;
+}
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t p = 0; p < text.size(); p = NextCharBoundary(text, p)) ++n;
+  return n;
+}
+
+}  // namespace platform::controls
