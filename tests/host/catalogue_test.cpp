@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "host/catalogue.h"
+#include "test_pictures.h"
+
+namespace host {
+namespace {
+
+using host_test::TempFolder;
+
+PictureUpdate update(std::string path, int width = 640) {
+  PictureUpdate u;
+  u.path = std::move(path);
+  u.file_size = 12345;
+  u.file_mtime = 1700000000;
+  u.facts = {PictureFormat::Jpeg, width, 480, 2835, 2835, ColourType::Rgb, 24, false};
+  u.thumb = {128, 96};
+  return u;
+}
+
+Catalogue open_or_fail(const std::string& path) {
+  auto c = Catalogue::open(path);
+  if (!c) ADD_FAILURE() << c.error().message;
+  return std::move(c).value();
+}
+
+TEST(Catalogue, RecordsAnnotationsAndKeywordsSurviveARestart) {
+  TempFolder dir;
+  const std::string db = dir.file("sub/folder/catalogue.db");
+  const std::string pic = "/pictures/caf\xe9 \xff.jpg";  // not UTF-8: stored as the bytes it is
+  {
+    Catalogue c = open_or_fail(db);
+    ASSERT_TRUE(c.store(update(pic)).ok());
+    ASSERT_TRUE(c.set_annotation(pic, "Line one\r\nline two").ok());
+    ASSERT_TRUE(c.add_keyword(pic, " holiday ").ok());
+    ASSERT_TRUE(c.add_keyword(pic, "beach").ok());
+    ASSERT_TRUE(c.add_keyword(pic, "holiday").ok());  // already there
+    ASSERT_TRUE(c.set_markers(pic, 0x09).ok());
+  }
+  Catalogue c = open_or_fail(db);
+  auto found = c.lookup(pic);
+  ASSERT_TRUE(found.ok());
+  ASSERT_TRUE(found->has_value());
+  const CatalogueRecord& r = **found;
+  EXPECT_EQ(r.path, pic);
+  EXPECT_EQ(r.facts, update(pic).facts);
+  EXPECT_EQ(r.thumb, (Size{128, 96}));
+  EXPECT_EQ(r.file_size, 12345);
+  EXPECT_EQ(r.info_time, 1700000000);
+  EXPECT_EQ(r.annotation, "Line one\r\nline two");
+  EXPECT_EQ(r.keyword_text(), "holiday;beach");
+  EXPECT_EQ(r.markers, 0x09);
+  EXPECT_EQ(r.info_stamp, 1);
+  EXPECT_GT(r.catalogued_at, 1700000000);
+  EXPECT_TRUE(r.is_current(12345, 1700000000));
+  EXPECT_FALSE(r.is_current(12345, 1700000001));
+
+  // Cataloguing the changed file again keeps what the user wrote and counts the revision.
+  PictureUpdate changed = update(pic, 800);
+  changed.file_mtime = 1800000000;
+  ASSERT_TRUE(c.store(changed).ok());
+  auto again = c.lookup(pic);
+  ASSERT_TRUE(again.ok() && again->has_value());
+  EXPECT_EQ((*again)->facts.width, 800);
+  EXPECT_EQ((*again)->info_time, 1800000000);
+  EXPECT_EQ((*again)->info_stamp, 2);
+  EXPECT_EQ((*again)->annotation, "Line one\r\nline two");
+  EXPECT_EQ((*again)->keyword_text(), "holiday;beach");
+}
+
+TEST(Catalogue, UsesWriteAheadLogging) {
+  TempFolder dir;
+  const std::string db = dir.file("c.db");
+  { Catalogue c = open_or_fail(db); }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+}
+
+TEST(Catalogue, HostileTextIsStoredLiterally) {
+  TempFolder dir;
+  Catalogue c = open_or_fail(dir.file("c.db"));
+  const std::string pic = "/p/x'); DROP TABLE picture; --.jpg";
+  ASSERT_TRUE(c.store(update(pic)).ok());
+  ASSERT_TRUE(c.set_annotation(pic, "'; DELETE FROM keyword; --").ok());
+  ASSERT_TRUE(c.add_keyword(pic, "it's \"quoted\"").ok());
+  ASSERT_TRUE(c.store(update("/p/other.jpg")).ok());
+  auto r = c.lookup(pic);
+  ASSERT_TRUE(r.ok() && r->has_value());
+  EXPECT_EQ((*r)->annotation, "'; DELETE FROM keyword; --");
+  EXPECT_EQ((*r)->keyword_text(), "it's \"quoted\"");
+  EXPECT_EQ(*c.count(), 2u);
+  // A pattern character in a path matches only itself.
+  auto like = c.lookup("/p/%");
+  ASSERT_TRUE(like.ok());
+  EXPECT_FALSE(like->has_value());
+}
+
+TEST(Catalogue, EditsNeedACataloguedPictureAndAcceptableKeywords) {
+  TempFolder dir;
+  Catalogue c = open_or_fail(dir.file("c.db"));
+  EXPECT_FALSE(c.set_annotation("/nowhere.jpg", "x").ok());
+  EXPECT_FALSE(c.add_keyword("/nowhere.jpg", "x").ok());
+  ASSERT_TRUE(c.store(update("/a.jpg")).ok());
+  for (const char* bad : {"", "   ", "a;b", "tab\there\x01"}) EXPECT_FALSE(c.add_keyword("/a.jpg", bad).ok()) << bad;
+  EXPECT_FALSE(c.add_keyword("/a.jpg", std::string(256, 'k')).ok());
+  ASSERT_TRUE(c.add_keyword("/a.jpg", "sea").ok());
+  ASSERT_TRUE(c.add_keyword("/a.jpg", "sun").ok());
+  ASSERT_TRUE(c.remove_keyword("/a.jpg", "sea").ok());
+  EXPECT_EQ((*c.lookup("/a.jpg"))->keyword_text(), "sun");
+  ASSERT_TRUE(c.store(update("/b.jpg")).ok());
+  ASSERT_TRUE(c.add_keyword("/b.jpg", "autumn").ok());
+  EXPECT_EQ(*c.all_keywords(), (std::vector<std::string>{"autumn", "sun"}));
+}
+
+TEST(Catalogue, BatchesAreOneTransaction) {
+  TempFolder dir;
+  Catalogue c = open_or_fail(dir.file("c.db"));
+  std::vector<PictureUpdate> batch;
+  for (int i = 0; i < 2000; ++i) batch.push_back(update("/many/" + std::to_string(i) + ".jpg", i + 1));
+  ASSERT_TRUE(c.store(batch).ok());
+  EXPECT_EQ(*c.count(), 2000u);
+  EXPECT_EQ((*c.lookup("/many/1999.jpg"))->facts.width, 2000);
+}
+
+TEST(Catalogue, RenameCarriesTheRecordAndDropsAStaleOne) {
+  TempFolder dir;
+  Catalogue c = open_or_fail(dir.file("c.db"));
+  ASSERT_TRUE(c.store(update("/a.jpg")).ok());
+  ASSERT_TRUE(c.add_keyword("/a.jpg", "kept").ok());
+  ASSERT_TRUE(c.store(update("/stale.jpg", 1)).ok());
+  ASSERT_TRUE(c.rename("/a.jpg", "/stale.jpg").ok());
+  EXPECT_FALSE(c.lookup("/a.jpg")->has_value());
+  auto moved = c.lookup("/stale.jpg");
+  ASSERT_TRUE(moved->has_value());
+  EXPECT_EQ((*moved)->keyword_text(), "kept");
+  EXPECT_EQ((*moved)->facts.width, 640);
+  EXPECT_FALSE(c.rename("/gone.jpg", "/new.jpg").ok());
+  ASSERT_TRUE(c.forget("/stale.jpg").ok());
+  EXPECT_EQ(*c.count(), 0u);
+  EXPECT_TRUE(c.all_keywords()->empty());  // keywords went with their picture
+}
+
+TEST(Catalogue, DefaultPlaceFollowsXdgDataHome) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(Catalogue::default_path(), "/data/home/mosaro/catalogue.db");
+  ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the basedir rules say
+  EXPECT_NE(Catalogue::default_path().find("/.local/share/mosaro/catalogue.db"), std::string::npos);
+  if (old != nullptr) {
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+TEST(Catalogue, UnopenablePlaceIsAnError) {
+  TempFolder dir;
+  host_test::write_bytes(dir.file("file"), {'x'});
+  auto c = Catalogue::open(dir.file("file/catalogue.db"));
+  ASSERT_FALSE(c.ok());
+  EXPECT_FALSE(c.error().message.empty());
+}
+
+}  // namespace
+}  // namespace host
