@@ -24,7 +24,7 @@ constexpr std::size_t kMapPathChars = 1023;
 template <std::size_t N>
 void CopyInto(char (&dest)[N], std::string_view src) {
   std::size_t n = std::min(src.size(), N - 1);
-  std::memcpy(dest, src.data(), n);
+  if (n) std::memcpy(dest, src.data(), n);
   dest[n] = '\0';
 }
 
