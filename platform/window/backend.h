@@ -1,0 +1,77 @@
+// What the window manager needs from the system that puts windows on a screen.
+//
+// Only top-level windows and pop-ups are native; children live inside their top-level window and
+// are composed by the drawing layer. The window manager tells the backend about native windows and
+// painted areas; the backend feeds input back through platform/window/input_sink.h and waits for
+// events when the queue is empty.
+//
+// Choice of backend (platform::GetBackend): MOSARO_BACKEND=headless|x11 wins; otherwise x11 when
+// DISPLAY is set and an x11 factory is registered; otherwise headless. Tests install the headless
+// backend explicitly (platform/backend/headless/headless.h).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/core/types.h"
+#include "platform/window/clock.h"
+
+namespace platform {
+
+struct NativeWindowInfo {
+  RECT screenRect;  // whole window, screen coordinates
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND owner;       // owner window or NULL
+  bool popup = false;  // WS_POPUP: no decorations, not managed (override-redirect under X11)
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string_view Name() const = 0;
+  virtual Clock& GetClock() = 0;
+  // The screen in screen coordinates (origin 0, 0).
+  virtual RECT ScreenRect() const = 0;
+
+  // Native windows for top-level windows and pop-ups.
+  virtual void CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) = 0;
+  virtual void DestroyNativeWindow(HWND hwnd) = 0;
+  virtual void ShowNativeWindow(HWND hwnd, bool show) = 0;
+  virtual void MoveNativeWindow(HWND hwnd, const RECT& screenRect) = 0;
+  virtual void SetNativeTitle(HWND hwnd, std::string_view title) = 0;
+  virtual void RaiseNativeWindow(HWND hwnd) = 0;
+
+  // A rectangle (screen coordinates) of a top-level window's pixels changed: painting ended,
+  // a DC was released, a window moved. The backend pulls the composed pixels from the drawing layer
+  // when it presents them (at once or later).
+  virtual void Present(HWND topLevel, const RECT& screenRect) = 0;
+
+  // The cursor shape to show (NULL hides it).
+  virtual void SetCursorShape(HCURSOR cursor) = 0;
+  // Pointer grab while a window has the capture (NULL releases it), and confinement (NULL frees).
+  virtual void GrabPointer(HWND hwnd) = 0;
+  virtual void ConfinePointer(const RECT* screenRect) = 0;
+  // Moves the system pointer (SetCursorPos).
+  virtual void WarpPointer(POINT screenPt) = 0;
+
+  // Waits at most timeoutMs on the monotonic clock (-1: no limit) for native events and feeds them
+  // to the input sink. Answers false when nothing can ever arrive (so GetMessage must not wait).
+  virtual bool WaitForEvents(int timeoutMs) = 0;
+  // Wakes WaitForEvents from another thread (a message was posted). Thread-safe.
+  virtual void Wake() = 0;
+};
+
+// The backend in use; chosen on first use as described above.
+Backend& GetBackend();
+// The backend if one was chosen already, else null (never creates one; any thread).
+Backend* CurrentBackendIfAny();
+// Installs a backend (tests, programs that choose). Only allowed while no window exists; answers
+// false otherwise.
+bool InstallBackend(std::unique_ptr<Backend> backend);
+// The x11 backend registers its factory here (called at load time).
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+void RegisterBackendFactory(std::string_view name, BackendFactory factory);
+
+}  // namespace platform

@@ -1,0 +1,324 @@
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "platform/window/backend.h"
+#include "platform/window/manager.h"
+#include "platform/window/message.h"
+#include "platform/window/paint.h"
+#include "platform/window/window.h"
+
+namespace platform::window {
+
+struct Queued {
+  MSG msg;
+  char ch = 0;  // the character a queued key-down makes
+};
+
+namespace {
+
+struct Queue {
+  std::mutex mu;
+  std::deque<Queued> posted;
+  std::vector<Queued> incoming;  // posted by other threads, merged on the window thread
+  bool quit = false;
+  int quitCode = 0;
+  Queued lastKey;
+  bool lastKeyValid = false;
+  DWORD lastTime = 0;
+  POINT lastPos;
+};
+
+Queue& Q() {
+  static Queue q;
+  return q;
+}
+
+bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
+
+bool WindowMatches(HWND msgWnd, HWND filter) {
+  if (!filter) return true;
+  if (filter.v == 0xFFFFFFFFu) return !msgWnd;
+  return msgWnd == filter;
+}
+
+void MergeIncoming(Queue& q) {
+  std::lock_guard lock(q.mu);
+  for (Queued& m : q.incoming)
+    if (!m.msg.hwnd || Find(m.msg.hwnd)) q.posted.push_back(m);
+  q.incoming.clear();
+}
+
+bool NeedsPaint(const Window& w) {
+  if (w.redrawOff || w.destroying || !IsEffectivelyVisible(w) || w.iconic) return false;
+  if (!w.update.IsEmpty() || w.internalPaint) return true;
+  return w.ncPaint;
+}
+
+HWND FindPaintWindow(HWND hwnd, HWND filter) {
+  Window* w = Find(hwnd, true);
+  if (!w) return HWND();
+  if (!IsDesktop(hwnd)) {
+    if (!(w->style & WS_VISIBLE)) return HWND();
+    if (NeedsPaint(*w) && WindowMatches(hwnd, filter)) return hwnd;
+  }
+  std::vector<HWND> kids = w->children;
+  for (HWND c : kids)
+    if (HWND found = FindPaintWindow(c, filter)) return found;
+  return HWND();
+}
+
+}  // namespace
+
+void PostQueued(const MSG& msg, char ch, bool front) {
+  Queue& q = Q();
+  Queued item{msg, ch};
+  if (!OnWindowThread()) {
+    {
+      std::lock_guard lock(q.mu);
+      q.incoming.push_back(item);
+    }
+    if (Backend* b = CurrentBackendIfAny()) b->Wake();
+    return;
+  }
+  std::lock_guard lock(q.mu);
+  if (front)
+    q.posted.push_front(item);
+  else
+    q.posted.push_back(item);
+}
+
+void PurgeMessagesOf(HWND hwnd) {
+  Queue& q = Q();
+  std::lock_guard lock(q.mu);
+  std::erase_if(q.posted, [&](const Queued& m) { return m.msg.hwnd == hwnd; });
+}
+
+void ResetQueue() {
+  Queue& q = Q();
+  std::lock_guard lock(q.mu);
+  q.posted.clear();
+  q.incoming.clear();
+  q.quit = false;
+  q.quitCode = 0;
+  q.lastKeyValid = false;
+}
+
+bool QueueHasPosted() {
+  Queue& q = Q();
+  std::lock_guard lock(q.mu);
+  return !q.posted.empty() || !q.incoming.empty() || q.quit;
+}
+
+std::optional<Queued> LastRemovedKey() {
+  Queue& q = Q();
+  if (!q.lastKeyValid) return std::nullopt;
+  return q.lastKey;
+}
+
+}  // namespace platform::window
+
+using namespace platform::window;
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!proc) return 0;
+  return proc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!OnWindowThread()) return 0;
+  if (hwnd == HWND_BROADCAST) {
+    Window* d = Find(S().desktop, true);
+    std::vector<HWND> tops = d->children;
+    for (HWND h : tops)
+      if (Find(h)) SendMessage(h, msg, wParam, lParam);
+    return 0;
+  }
+  Window* w = Find(hwnd, true);
+  if (!w) return 0;
+  WNDPROC proc = IsDesktop(hwnd) ? &DefWindowProc : w->proc;
+  State& s = S();
+  ++s.sendDepth;
+  LRESULT r = proc(hwnd, msg, wParam, lParam);
+  --s.sendDepth;
+  return r;
+}
+
+BOOL InSendMessage() { return S().sendDepth > 0 ? TRUE : FALSE; }
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  MSG m;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  if (hwnd == HWND_BROADCAST) {
+    if (!OnWindowThread()) return FALSE;
+    Window* d = Find(S().desktop, true);
+    for (HWND h : d->children) {
+      m.hwnd = h;
+      PostMessage(h, msg, wParam, lParam);
+    }
+    return TRUE;
+  }
+  // Other threads cannot look at the window table; their messages are checked when merged.
+  if (hwnd && OnWindowThread() && !Find(hwnd)) return FALSE;
+  m.hwnd = hwnd;
+  if (OnWindowThread()) {
+    m.time = static_cast<DWORD>(Now());
+    m.pt = S().cursorPos;
+  }
+  PostQueued(m, 0, false);
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  Queue& q = Q();
+  std::lock_guard lock(q.mu);
+  q.quit = true;
+  q.quitCode = exitCode;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {
+  if (!msg || !OnWindowThread()) return FALSE;
+  if (hwnd && hwnd.v != 0xFFFFFFFFu && !Find(hwnd)) return FALSE;
+  Queue& q = Q();
+  MergeIncoming(q);
+  const bool remove = (flags & PM_REMOVE) != 0;
+  {
+    std::unique_lock lock(q.mu);
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+      if (!WindowMatches(it->msg.hwnd, hwnd) || !InRange(it->msg.message, min, max)) continue;
+      Queued item = *it;
+      if (remove) q.posted.erase(it);
+      lock.unlock();
+      *msg = item.msg;
+      if (remove) {
+        q.lastTime = item.msg.time;
+        q.lastPos = item.msg.pt;
+        if (item.msg.message == WM_KEYDOWN || item.msg.message == WM_SYSKEYDOWN) {
+          q.lastKey = item;
+          q.lastKeyValid = true;
+        }
+        UpdateSyncKeyState(item.msg);
+      }
+      return TRUE;
+    }
+    if (q.quit && (!hwnd || hwnd.v == 0xFFFFFFFFu) && InRange(WM_QUIT, min, max)) {
+      *msg = MSG{};
+      msg->message = WM_QUIT;
+      msg->wParam = static_cast<WPARAM>(q.quitCode);
+      msg->time = static_cast<DWORD>(Now());
+      if (remove) q.quit = false;
+      return TRUE;
+    }
+  }
+  if (InRange(WM_PAINT, min, max) && hwnd.v != 0xFFFFFFFFu) {
+    if (HWND p = FindPaintWindow(S().desktop, hwnd)) {
+      *msg = MSG{};
+      msg->hwnd = p;
+      msg->message = WM_PAINT;
+      msg->time = static_cast<DWORD>(Now());
+      msg->pt = S().cursorPos;
+      return TRUE;
+    }
+  }
+  if (InRange(WM_TIMER, min, max)) {
+    if (TakeDueTimer(hwnd, remove, msg)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
+  if (!msg) return -1;
+  if (hwnd && hwnd.v != 0xFFFFFFFFu && !Find(hwnd)) return -1;
+  for (;;) {
+    if (PeekMessage(msg, hwnd, min, max, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (!WaitForInput()) {
+      *msg = MSG{};
+      msg->message = WM_QUIT;
+      return FALSE;
+    }
+  }
+}
+
+BOOL WaitMessage() {
+  MSG m;
+  if (PeekMessage(&m, HWND(), 0, 0, PM_NOREMOVE)) return TRUE;
+  WaitForInput();
+  return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  char ch = 0;
+  auto last = LastRemovedKey();
+  if (last && last->msg.hwnd == msg->hwnd && last->msg.message == msg->message &&
+      last->msg.wParam == msg->wParam && last->msg.lParam == msg->lParam && last->msg.time == msg->time)
+    ch = last->ch;
+  if (!ch) ch = CharForKey(static_cast<int>(msg->wParam), S().sync);
+  if (!ch) return FALSE;
+  MSG c = *msg;
+  c.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  c.wParam = static_cast<unsigned char>(ch);
+  PostQueued(c, 0, true);
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    // Only a procedure a live timer was set with is called: a forged lParam is refused.
+    if (!TimerHasProc(msg->hwnd, msg->wParam, proc)) return 0;
+    proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(Now()));
+    return 0;
+  }
+  Window* w = Find(msg->hwnd);
+  if (!w) return 0;
+  if (msg->message == WM_PAINT) {
+    platform::Region before = w->update;
+    bool hadInternal = w->internalPaint;
+    WindowTracker alive(msg->hwnd);
+    LRESULT r = SendMessage(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
+    if (!alive.Destroyed()) {
+      // A procedure that ignored WM_PAINT would get it forever; treat it as painted.
+      Window* after = Find(msg->hwnd);
+      if (after->update == before && (hadInternal || !before.IsEmpty() || after->ncPaint)) {
+        after->update.Clear();
+        after->erase = false;
+        after->internalPaint = false;
+        after->ncPaint = false;
+      }
+      after->internalPaint = false;
+      if (after->ncPaint) {
+        after->ncPaint = false;
+        SendMessage(msg->hwnd, WM_NCPAINT, 1, 0);
+      }
+    }
+    return r;
+  }
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetMessageTime() { return Q().lastTime; }
+
+DWORD GetMessagePos() {
+  POINT p = Q().lastPos;
+  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+  if (!name || !*name) return 0;
+  static std::map<std::string, UINT> ids;
+  static UINT next = kFirstRegisteredMessage;
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto it = ids.find(key);
+  if (it != ids.end()) return it->second;
+  if (next > 0xFFFF) return 0;
+  ids.emplace(key, next);
+  return next++;
+}
