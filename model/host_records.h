@@ -120,3 +120,4 @@ static_assert(offsetof(ImageInfo, iCacheWidth) == 0x208);
 static_assert(offsetof(ImageInfo, iCacheHeight) == 0x20C);
 static_assert(offsetof(ImageInfo, szAnnotation) == 0x210);
 static_assert(offsetof(ImageInfo, szKeywords) == 0x1313);
+static_assert(sizeof(ImageInfo) == 0x1B14);

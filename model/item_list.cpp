@@ -176,6 +176,10 @@ void CItemList::FreeIndex() {
 
 LONG CItemList::Rebuild() {
   platform::CriticalSectionLock tree(&m_csTree);
+  // A host that looks items up from inside GetListSize finds the index absent instead of
+  // starting the rebuild again.
+  if (m_bRebuilding) return m_iItemCount;
+  m_bRebuilding = true;
   m_iFill = 0;
   {
     platform::CriticalSectionLock index(&m_csIndex);
@@ -191,6 +195,7 @@ LONG CItemList::Rebuild() {
     m_iSeqSize = std::max<LONG>(lSize, 0);
     FillIndex();
   }
+  m_bRebuilding = false;
   return m_iItemCount;
 }
 
@@ -361,10 +366,11 @@ void CItemList::RemoveAll() {
 }
 
 BOOL CItemList::MoveItem(LONG iFrom, LONG iTo) {
-  ListItem* pItem = GetItem(iFrom);
-  if (!pItem || iFrom == iTo) return 0;
+  if (!GetItem(iFrom) || iFrom == iTo) return 0;
   if (!m_ppItems || iTo < 0 || iTo >= m_iFill || iFrom >= m_iFill) return 0;
+  // Read the slot again: the host may have touched the index from inside FetchEntry.
   ListItem** ppIndex = m_ppItems.get();
+  ListItem* pItem = ppIndex[iFrom];
   if (iFrom < iTo)
     std::copy(ppIndex + iFrom + 1, ppIndex + iTo + 1, ppIndex + iFrom);
   else

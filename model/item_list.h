@@ -85,4 +85,5 @@ class CItemList {
   LONG m_iIndexSlots = 0;  // slots of m_ppItems
   LONG m_iSeqSlots = 0;    // slots of m_piSeq actually held; ids from there to m_iSeqSize map to -1
   int m_iHostCalls = 0;
+  bool m_bRebuilding = false;
 };

@@ -272,6 +272,19 @@ TEST(ItemList, ComparisonRecordAndHostAreCapturedAtTheFirstInsertion) {
   EXPECT_EQ(other.Calls().back().args, (std::vector<LONG>{0, 77, 0x999, 0, 6, 0, 7, 0, 0}));
 }
 
+TEST(ItemList, TwoListsFilledInTurnEachCompareThroughTheirOwnHost) {
+  KeyedList a(4), b(4);
+  b.list.m_hWndOwner = HWND(0x5678);
+  for (LONG id = 0; id < 4; ++id) {
+    a.Insert({id}, {static_cast<int>(id)});
+    b.Insert({id}, {static_cast<int>(-id)});
+  }
+  EXPECT_EQ(a.Order(), (std::vector<LONG>{0, 1, 2, 3}));
+  EXPECT_EQ(b.Order(), (std::vector<LONG>{3, 2, 1, 0}));
+  for (const HostCall& c : b.host.CallsOf(HostOp::CompareEntries)) EXPECT_EQ(c.args[2], 0x5678);
+  for (const HostCall& c : a.host.CallsOf(HostOp::CompareEntries)) EXPECT_EQ(c.args[2], 0x1234);
+}
+
 TEST(ItemList, EmptyingByDeletionAlsoRecaptures) {
   KeyedList k(3);
   k.Insert({0}, {0});
@@ -398,6 +411,21 @@ TEST(ItemList, HostCallingBackCannotChangeTheListUnderneath) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), HostOp::FetchEntry), seen.end());
   EXPECT_EQ(std::count(results.begin(), results.end(), 0), static_cast<long>(results.size()));
   EXPECT_TRUE(TreeIsSound(k.list));
+}
+
+TEST(ItemList, LookupsFromInsideTheListSizeCallDoNotRecurse) {
+  KeyedList k(3);
+  k.Insert({0, 1, 2}, {2, 1, 0});
+  int nested = 0;
+  k.host.SetOnCall([&](const HostCall& call) {
+    if (call.op != HostOp::GetListSize) return;
+    ++nested;
+    EXPECT_EQ(k.list.GetItem(0), nullptr);  // the index is being rebuilt
+    EXPECT_EQ(k.list.PositionOfEntry(1), -1);
+  });
+  EXPECT_EQ(k.Order(), (std::vector<LONG>{2, 1, 0}));
+  EXPECT_EQ(nested, 1);
+  k.host.SetOnCall(nullptr);
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ enum class HostOp {
 std::string_view HostOpName(HostOp op);
 
 // One recorded call. args holds the 32-bit arguments in order; for an out-parameter the value the
-// control preset (CompareEntries: the eight request words, then the preset result; Reserved: the
-// function-table position). text holds a string argument.
+// control preset (LookupImageInfo: 1 when the record slot was not preset to null; CompareEntries:
+// the eight request words, then the preset result; GetThumbnailCache: nothing; Reserved: the
+// function-table position). text holds the string argument (a path, folder, annotation or keyword).
 struct HostCall {
   HostOp op;
   std::vector<LONG> args;
