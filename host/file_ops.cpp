@@ -100,7 +100,7 @@ Result<TrashedFile> reserve(const std::string& trash, const std::string& absolut
 
 Result<void> check_file_name(std::string_view name) {
   if (name.empty()) return Error{"A file name cannot be empty"};
-  if (name == "." || name == "..") return Error{"\"" + std::string(name) + "\" cannot be a file name"};
+  if (name == "." || name == "..") return Error{"\".\" and \"..\" cannot be file names"};
   if (name.find_first_of("/\\") != std::string_view::npos) {
     return Error{"A file name cannot contain \"/\" or \"\\\""};
   }

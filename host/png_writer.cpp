@@ -28,7 +28,7 @@ void run(PngWrite& w, std::FILE* file, const Bitmap& bitmap) {
   png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(bitmap.width()), static_cast<png_uint_32>(bitmap.height()), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!w.texts.empty()) png_set_text(w.png, w.info, w.texts.data(), static_cast<int>(w.texts.size()));
-  png_set_compression_level(w.png, 6);
+  png_set_compression_level(w.png, 1);
   png_write_info(w.png, w.info);
   png_set_bgr(w.png);
   for (int y = 0; y < bitmap.height(); ++y) {

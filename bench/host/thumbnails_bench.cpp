@@ -1,0 +1,194 @@
+// Thumbnails per second over a folder of generated photographs: the host's worker pool (in memory, and
+// filling the desktop's thumbnail cache) against vipsthumbnail on the same files in the same run, with the
+// same number of cores. Also a scan of a folder of 10^5 files.
+//
+// MOSARO_BENCH_PICTURES (default 10000) pictures of 1024x768 are made once into
+// $TMPDIR/mosaro-bench-<count>; MOSARO_BENCH_THREADS (default: every core) sets the cores both sides use.
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/folder_scan.h"
+#include "host/thumbnail_pool.h"
+
+namespace {
+
+std::size_t env_number(const char* name, std::size_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::atol(v) > 0 ? static_cast<std::size_t>(std::atol(v)) : fallback;
+}
+
+unsigned threads() { return static_cast<unsigned>(env_number("MOSARO_BENCH_THREADS", std::thread::hardware_concurrency())); }
+
+std::string temp_root() {
+  const char* t = std::getenv("TMPDIR");
+  return t != nullptr && t[0] == '/' ? t : "/tmp";
+}
+
+void remove_tree(const std::string& path) {
+  ::nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+}
+
+// A photograph-like picture: smooth colour fields with fine noise, so the entropy coder has real work.
+void write_photo(const std::string& path, int w, int h, unsigned seed) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 85, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(w) * 3);
+  unsigned state = seed * 2654435761u + 1;
+  while (c.next_scanline < c.image_height) {
+    const int y = static_cast<int>(c.next_scanline);
+    for (int x = 0; x < w; ++x) {
+      state = state * 1103515245u + 12345u;
+      const int noise = static_cast<int>((state >> 16) & 31) - 16;
+      auto clamp = [](int v) { return static_cast<JSAMPLE>(v < 0 ? 0 : v > 255 ? 255 : v); };
+      row[std::size_t(x) * 3 + 0] = clamp((x * 255 / w + int(seed * 7)) % 256 + noise);
+      row[std::size_t(x) * 3 + 1] = clamp((y * 255 / h + int(seed * 13)) % 256 + noise);
+      row[std::size_t(x) * 3 + 2] = clamp(((x + y) * 128 / (w + h) + int(seed * 3)) % 256 + noise);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+struct PictureSet {
+  std::string folder;
+  std::vector<std::string> files;
+};
+
+const PictureSet& picture_set() {
+  static const PictureSet set = [] {
+    const std::size_t count = env_number("MOSARO_BENCH_PICTURES", 10000);
+    PictureSet s;
+    s.folder = temp_root() + "/mosaro-bench-" + std::to_string(count);
+    ::mkdir(s.folder.c_str(), 0700);
+    for (std::size_t i = 0; i < count; ++i) s.files.push_back(s.folder + "/photo" + std::to_string(i) + ".jpg");
+    std::vector<std::jthread> makers;
+    const unsigned n = threads();
+    for (unsigned t = 0; t < n; ++t) {
+      makers.emplace_back([&s, t, n] {
+        for (std::size_t i = t; i < s.files.size(); i += n) {
+          struct stat st {};
+          if (::stat(s.files[i].c_str(), &st) != 0 || st.st_size == 0) write_photo(s.files[i], 1024, 768, unsigned(i));
+        }
+      });
+    }
+    return s;
+  }();
+  return set;
+}
+
+void run_pool(benchmark::State& state, bool desktop_cache) {
+  const PictureSet& set = picture_set();
+  std::size_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string cache = temp_root() + "/mosaro-bench-thumbnails";
+    remove_tree(cache);
+    state.ResumeTiming();
+    host::ThumbnailPool pool(
+        {.threads = threads(), .desktop = desktop_cache ? std::optional(host::DesktopThumbnails(cache)) : std::nullopt});
+    std::vector<host::ThumbnailJob> jobs;
+    for (std::size_t i = 0; i < set.files.size(); ++i) jobs.push_back({std::int64_t(i), set.files[i], {128, 128}, true});
+    pool.submit(std::move(jobs));
+    std::size_t done = 0;
+    while (done < set.files.size() && pool.completed().wait_for(std::chrono::seconds(120))) {
+      for (const auto& r : pool.completed().drain()) {
+        ++done;
+        made += r.ok() ? 1 : 0;
+      }
+    }
+  }
+  state.counters["pictures"] = double(set.files.size());
+  state.counters["threads"] = threads();
+  state.counters["thumbnails_per_s"] = benchmark::Counter(double(made), benchmark::Counter::kIsRate);
+  if (made != set.files.size() * state.iterations()) state.SkipWithError("some thumbnails failed");
+}
+
+void BM_PoolThumbnails(benchmark::State& state) { run_pool(state, false); }
+void BM_PoolThumbnailsIntoDesktopCache(benchmark::State& state) { run_pool(state, true); }
+
+// vipsthumbnail from libvips-tools, one process per core, each with one vips thread, writing 128-pixel
+// JPEG thumbnails.
+void BM_Vipsthumbnail(benchmark::State& state) {
+  const PictureSet& set = picture_set();
+  if (std::system("command -v vipsthumbnail >/dev/null 2>&1") != 0) {
+    state.SkipWithError("vipsthumbnail is not installed (Debian package libvips-tools)");
+    return;
+  }
+  const std::string out = temp_root() + "/mosaro-bench-vips";
+  const std::string command = "cd '" + set.folder + "' && ls | grep '\\.jpg$' | VIPS_CONCURRENCY=1 xargs -P " +
+                              std::to_string(threads()) + " -n 50 vipsthumbnail -s 128 -o '" + out + "/%s.jpg'";
+  std::size_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    remove_tree(out);
+    ::mkdir(out.c_str(), 0700);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("vipsthumbnail failed");
+      return;
+    }
+    state.PauseTiming();
+    made += host::scan_folder(out).size();
+    state.ResumeTiming();
+  }
+  state.counters["pictures"] = double(set.files.size());
+  state.counters["threads"] = threads();
+  state.counters["thumbnails_per_s"] = benchmark::Counter(double(made), benchmark::Counter::kIsRate);
+}
+
+// Scanning a folder of 10^5 files in batches of 1024, as the window thread would take them.
+void BM_ScanHundredThousandFiles(benchmark::State& state) {
+  const std::string folder = temp_root() + "/mosaro-bench-scan-100000";
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    for (int i = 0; i < 100000; ++i) {
+      std::FILE* f = std::fopen((folder + "/file" + std::to_string(i) + ".jpg").c_str(), "wb");
+      if (f != nullptr) std::fclose(f);
+    }
+  }
+  std::size_t files = 0;
+  std::size_t batches = 0;
+  for (auto _ : state) {
+    host::FolderScanner scanner(folder, {.batch_size = 1024});
+    while (!scanner.done()) {
+      files += scanner.next_batch().size();
+      ++batches;
+    }
+  }
+  state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+  state.counters["batch_ms"] = benchmark::Counter(double(batches), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert) ;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PoolThumbnails)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PoolThumbnailsIntoDesktopCache)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ScanHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
