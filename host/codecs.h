@@ -2,6 +2,7 @@
 // facts only.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -12,6 +13,11 @@ namespace host::codecs {
 Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_png(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box);
+
+// Pictures with more pixels than this are described but not decoded: a hostile header must not keep a worker
+// busy for minutes.
+inline constexpr std::uint64_t kMaxDecodePixels = 1ull << 29;
+inline constexpr const char* kTooLarge = "the picture is too large to show";
 
 // The message for a file that ended early, shared by every decoder.
 inline constexpr const char* kTruncated = "the file ends before the picture does (truncated)";

@@ -126,6 +126,10 @@ void run(JpegDecode& d) {
   f.bit_depth = static_cast<std::uint16_t>(d.cinfo.num_components * d.cinfo.data_precision);
   read_resolution(d);
   if (d.box == nullptr) return;
+  if (std::uint64_t(f.width) * std::uint64_t(f.height) > kMaxDecodePixels) {
+    std::snprintf(d.err.message, sizeof d.err.message, "%s", kTooLarge);
+    std::longjmp(d.err.jump, 1);
+  }
 
   const Size target = fit_in_box({f.width, f.height}, *d.box);
   const bool cmyk = f.colour == ColourType::Cmyk;
@@ -166,8 +170,8 @@ Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box) {
   d->err.mgr.emit_message = on_emit_message;
   if (setjmp(d->err.jump) != 0) {
     jpeg_destroy_decompress(&d->cinfo);
-    const bool truncated = d->err.truncated || std::feof(file);
-    return Error{std::string("JPEG: ") + (truncated ? kTruncated : d->err.message)};
+    // The source reports running out of data as a warning, which on_emit_message turned into this.
+    return Error{std::string("JPEG: ") + (d->err.truncated ? kTruncated : d->err.message)};
   }
   jpeg_create_decompress(&d->cinfo);
   // Progressive pictures keep all coefficients in memory; a hostile header must not take all of it.

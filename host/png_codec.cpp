@@ -86,6 +86,7 @@ void run(PngDecode& d, std::FILE* file) {
   png_read_info(d.png, d.info);
   read_facts(d);
   if (d.box == nullptr) return;
+  if (std::uint64_t(d.out.facts.width) * std::uint64_t(d.out.facts.height) > kMaxDecodePixels) png_error(d.png, kTooLarge);
 
   set_bgra_output(d);
   const int passes = png_set_interlace_handling(d.png);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <functional>
@@ -259,6 +260,37 @@ TEST(DamagedPictures, FlippedBytesNeverCrash) {
         EXPECT_FALSE(decoded.error().message.empty());
       }
     }
+  }
+}
+
+TEST(DamagedPictures, HugeClaimedSizesAreDescribedButNotDecoded) {
+  TempFolder dir;
+  // A JPEG whose frame header claims 30000 x 30000 pixels.
+  host_test::write_jpeg(dir.file("small.jpg"), 8, 8);
+  auto jpeg = host_test::read_bytes(dir.file("small.jpg"));
+  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = 30000 >> 8, jpeg[i + 6] = 30000 & 0xFF, jpeg[i + 7] = 30000 >> 8, jpeg[i + 8] = 30000 & 0xFF;
+      break;
+    }
+  }
+  // A PNG whose header claims the same, with a correct checksum.
+  host_test::write_png(dir.file("small.png"), 8, 8);
+  auto png = host_test::read_bytes(dir.file("small.png"));
+  const std::uint8_t side[4] = {0, 0, 30000 >> 8, 30000 & 0xFF};
+  std::copy(side, side + 4, png.begin() + 16);
+  std::copy(side, side + 4, png.begin() + 20);
+  const uLong crc = crc32(0, png.data() + 12, 17);
+  for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+  for (const auto& [name, bytes] : {std::pair{"huge.jpg", jpeg}, std::pair{"huge.png", png}}) {
+    SCOPED_TRACE(name);
+    host_test::write_bytes(dir.file(name), bytes);
+    auto facts = read_picture_facts(dir.file(name));
+    ASSERT_TRUE(facts.ok()) << facts.error().message;
+    EXPECT_EQ(facts->width, 30000);
+    auto decoded = decode_picture(dir.file(name), {128, 128});
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.error().message.find("too large"), std::string::npos) << decoded.error().message;
   }
 }
 
