@@ -16,6 +16,23 @@ namespace {
 
 std::atomic<ForeignDropTargets*> g_foreign{nullptr};
 
+// One drag stage at a time: a handler dispatched inside the loop cannot start another drag.
+bool g_inDrag = false;
+
+class InsideDrag {
+ public:
+  InsideDrag() : entered_(!g_inDrag) { g_inDrag = true; }
+  ~InsideDrag() {
+    if (entered_) g_inDrag = false;
+  }
+  InsideDrag(const InsideDrag&) = delete;
+  InsideDrag& operator=(const InsideDrag&) = delete;
+  bool Entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
 constexpr DWORD kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 constexpr DWORD kModifiers = MK_SHIFT | MK_CONTROL | MK_ALT;
 
@@ -123,14 +140,6 @@ bool Pump(DragInput& in) {
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// The window of this process that takes files dropped at a screen point: the window under the
-// point or its nearest ancestor with WS_EX_ACCEPTFILES.
-HWND FileTargetAt(POINT screenPt) {
-  for (HWND w = WindowFromPoint(screenPt); w; w = GetAncestor(w, GA_PARENT))
-    if (static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)) & WS_EX_ACCEPTFILES) return w;
-  return HWND();
-}
-
 // Posts WM_DROPFILES to the target with a copy of the file list whose header holds the drop
 // point: in the target's client coordinates, or in screen coordinates with fNC when the point
 // lies outside the client area. The target frees the copy (DragFinish).
@@ -196,7 +205,7 @@ class DragSession {
       effect_ = *away & allowed_;
     } else {
       LeaveForeign();
-      target_ = files_ ? FileTargetAt(in.pt) : HWND();
+      target_ = files_ ? FileDropTargetAt(in.pt) : HWND();
       effect_ = target_ ? ChooseFileDropEffect(in.keyState, allowed_) : DROPEFFECT_NONE;
     }
     if (source_.GiveFeedback(effect_) == DRAGDROP_S_USEDEFAULTCURSORS) cursors_.Show(effect_);
@@ -244,6 +253,21 @@ void QueueKeys(DWORD keyState, bool down) {
 
 void SetForeignDropTargets(ForeignDropTargets* targets) { g_foreign.store(targets); }
 
+HWND FileDropTargetAt(POINT screenPt) {
+  for (HWND w = WindowFromPoint(screenPt); w; w = GetAncestor(w, GA_PARENT))
+    if (static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)) & WS_EX_ACCEPTFILES) return w;
+  return HWND();
+}
+
+bool DropFilesAt(POINT screenPt, std::span<const std::string> names) {
+  HWND target = FileDropTargetAt(screenPt);
+  if (!target) return false;
+  HDROP files = CreateDropFiles(names, screenPt, false);
+  bool delivered = files && DeliverFileDrop(target, files, screenPt);
+  GlobalFree(files);
+  return delivered;
+}
+
 DROPEFFECT ChooseFileDropEffect(DWORD keyState, DROPEFFECT allowed) {
   bool ctrl = keyState & MK_CONTROL;
   bool shift = keyState & MK_SHIFT;
@@ -258,8 +282,9 @@ DROPEFFECT ChooseFileDropEffect(DWORD keyState, DROPEFFECT allowed) {
 }
 
 bool TrackDragStart(const RECT& startRect, DWORD dropButton) {
+  InsideDrag guard;
   DragInput in = InputNow();
-  if (!(in.keyState & dropButton)) return false;
+  if (!guard.Entered() || !(in.keyState & dropButton)) return false;
   Tracker tracker;
   for (;;) {
     if (in.escape || !(in.keyState & dropButton)) return false;
@@ -271,6 +296,8 @@ bool TrackDragStart(const RECT& startRect, DWORD dropButton) {
 HRESULT RunDragLoop(const DragPayload& payload, DragSourceHandler& source, DROPEFFECT allowed, DROPEFFECT* effect) {
   if (effect) *effect = DROPEFFECT_NONE;
   if (allowed == DROPEFFECT_NONE) return E_INVALIDARG;
+  InsideDrag guard;
+  if (!guard.Entered()) return E_UNEXPECTED;
   DragSession session(payload, source, allowed);
   return session.Run(effect);
 }

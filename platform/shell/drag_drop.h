@@ -20,6 +20,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 
 #include "platform/com/base.h"
 #include "platform/core/types.h"
@@ -96,12 +98,20 @@ DROPEFFECT ChooseFileDropEffect(DWORD keyState, DROPEFFECT allowed);
 
 // Waits for the drag to begin (see above); dropButton is MK_LBUTTON or MK_RBUTTON, the button
 // whose release ends the wait without a drag. Answers true when the cursor left startRect
-// (screen coordinates) with the button still down.
+// (screen coordinates) with the button still down; false at once inside another drag.
 bool TrackDragStart(const RECT& startRect, DWORD dropButton);
 
 // Runs the drag and delivers the drop. Answers DRAGDROP_S_DROP (effect: what the target took,
-// possibly DROPEFFECT_NONE when it was over no target) or DRAGDROP_S_CANCEL (effect none).
+// possibly DROPEFFECT_NONE when it was over no target) or DRAGDROP_S_CANCEL (effect none);
+// E_INVALIDARG when nothing is allowed, E_UNEXPECTED inside another drag (which goes on).
 HRESULT RunDragLoop(const DragPayload& payload, DragSourceHandler& source, DROPEFFECT allowed, DROPEFFECT* effect);
+
+// For drops coming from other programs (XDND): the window of this process that takes files at a
+// screen point (the window there or its nearest ancestor with WS_EX_ACCEPTFILES), or NULL; and
+// the delivery of such a drop as WM_DROPFILES to that window. DropFilesAt answers false when no
+// window there takes files or the message could not be posted (nothing is left allocated).
+HWND FileDropTargetAt(POINT screenPt);
+bool DropFilesAt(POINT screenPt, std::span<const std::string> names);
 
 // Asks the installed DragRequest answerer (platform/window/modal.h) how the drag about to start
 // ends, and queues that as input: a button press when none is down, a move to the answer's point

@@ -100,8 +100,10 @@ thread_local QueryCursor t_cursor;
 }  // namespace
 
 HDROP CreateDropFiles(std::span<const std::string> names, POINT pt, bool nonClient) {
+  // A name ends at its first NUL: what follows one would read as the next name.
+  auto length = [](const std::string& n) { return strnlen(n.c_str(), n.size()); };
   std::size_t bytes = kHeaderBytes + 1;
-  for (const std::string& n : names) bytes += n.size() + 1;
+  for (const std::string& n : names) bytes += length(n) + 1;
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, bytes);
   if (!mem) return HDROP();
   GlobalLockGuard lock(mem);
@@ -110,10 +112,8 @@ HDROP CreateDropFiles(std::span<const std::string> names, POINT pt, bool nonClie
   std::memcpy(out, &header, kHeaderBytes);
   std::size_t at = kHeaderBytes;
   for (const std::string& n : names) {
-    // A name cannot hold a NUL; what follows one would read as the next name.
-    std::size_t len = strnlen(n.c_str(), n.size());
-    std::memcpy(out + at, n.data(), len);
-    at += len + 1;
+    std::memcpy(out + at, n.data(), length(n));
+    at += length(n) + 1;
   }
   return mem;
 }

@@ -38,13 +38,36 @@ struct World {
   DROPEFFECT result = 0xDEAD;
   std::vector<Drop> drops;
   std::vector<UINT> sourceMessagesDuringDrag;
+  std::optional<HRESULT> nested;      // what a drag started inside the drag answered
+};
+
+constexpr UINT kStartNestedDrag = WM_USER + 1;
+
+struct NoFiles : platform::DragPayload {
+  HGLOBAL GetData(CLIPFORMAT) const override { return HGLOBAL(); }
+};
+struct GoOn : platform::DragSourceHandler {
+  HRESULT QueryContinueDrag(BOOL, DWORD) override { return S_OK; }
+  HRESULT GiveFeedback(DROPEFFECT) override { return S_OK; }
 };
 World* g_world = nullptr;
+
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 LRESULT CALLBACK SourceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   World& w = *g_world;
   if (w.dragging) w.sourceMessagesDuringDrag.push_back(msg);
   switch (msg) {
+    case kStartNestedDrag: {
+      NoFiles payload;
+      GoOn handler;
+      DROPEFFECT effect = 0xDEAD;
+      w.nested = platform::RunDragLoop(payload, handler, DROPEFFECT_COPY, &effect);
+      EXPECT_EQ(effect, DROPEFFECT_NONE);
+      return 0;
+    }
+    case WM_DROPFILES:
+      return TargetProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       w.press = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -387,6 +410,30 @@ TEST_F(DragDropTest, TheCursorShowsTheEffect) {
   SetCursor(before);
 }
 
+TEST_F(DragDropTest, DropBackOnTheSourceWhenItTakesFiles) {
+  DragAcceptFiles(source_, TRUE);
+  BeginDrag();
+  Script({[&] { hl::MouseMove(hl::At(source_, 150, 120)); }, [&] { hl::MouseUp(hl::At(source_, 150, 120)); }});
+  hl::PumpMessages();
+  FinishScript();
+  ASSERT_EQ(world_.drops.size(), 1u);
+  EXPECT_EQ(world_.drops[0].hwnd, source_);
+  EXPECT_EQ(world_.drops[0].pt, (POINT{150, 120}));
+  EXPECT_EQ(world_.drops[0].names, world_.files);
+}
+
+TEST_F(DragDropTest, NoDragStartsInsideADrag) {
+  BeginDrag();
+  Script({[&] { hl::MouseMove(hl::At(target_, 30, 30)); },
+          [&] { PostMessage(source_, kStartNestedDrag, 0, 0); },
+          [&] { hl::MouseUp(hl::At(target_, 30, 30)); }});
+  hl::PumpMessages();
+  FinishScript();
+  ASSERT_TRUE(world_.nested.has_value());
+  EXPECT_EQ(*world_.nested, E_UNEXPECTED);
+  EXPECT_EQ(world_.drops.size(), 1u);  // the first drag went on to its drop
+}
+
 TEST_F(DragDropTest, TheAnswererDropsAtAPointOnAWindow) {
   std::vector<std::string> offered;
   modal::ScopedAnswerer<modal::DragRequest> answer([&](const modal::DragRequest& r) {
@@ -465,6 +512,18 @@ TEST_F(DragDropTest, ForeignTargetsTakeOverOutsideOurWindows) {
   EXPECT_EQ(*foreign.dropPt, (POINT{950, 60}));
   EXPECT_EQ(world_.result, DROPEFFECT_COPY);
   EXPECT_TRUE(world_.drops.empty());
+}
+
+TEST_F(DragDropTest, DropsFromOtherProgramsArriveAsDroppedFiles) {
+  const std::vector<std::string> names = {"/home/u/a.jpg", "/home/u/b.jpg"};
+  EXPECT_EQ(platform::FileDropTargetAt(hl::At(child_, 1, 1)), target_);
+  EXPECT_EQ(platform::FileDropTargetAt(hl::At(plain_, 1, 1)), HWND());
+  EXPECT_FALSE(platform::DropFilesAt(hl::At(plain_, 1, 1), names));
+  EXPECT_TRUE(platform::DropFilesAt(hl::At(target_, 250, 5), names));
+  hl::PumpMessages();
+  ASSERT_EQ(world_.drops.size(), 1u);
+  EXPECT_EQ(world_.drops[0].names, names);
+  EXPECT_EQ(world_.drops[0].pt, (POINT{250, 5}));
 }
 
 TEST(DataSource, OwnsItsBlocks) {

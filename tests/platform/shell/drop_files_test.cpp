@@ -88,6 +88,16 @@ TEST_F(DropFilesTest, NamesAreCutToTheBufferWithTheirNul) {
   DragFinish(drop);
 }
 
+TEST_F(DropFilesTest, ANameEndsAtItsFirstNul) {
+  const std::vector<std::string> names = {std::string("/a\0hidden", 9), "/b"};
+  HDROP drop = platform::CreateDropFiles(names, POINT{}, false);
+  EXPECT_EQ(GlobalSize(drop), 20u + 3 + 3 + 1);
+  std::optional<platform::DropFilesContent> content = platform::ReadDropFiles(drop);
+  ASSERT_TRUE(content.has_value());
+  EXPECT_EQ(content->names, (std::vector<std::string>{"/a", "/b"}));
+  DragFinish(drop);
+}
+
 TEST_F(DropFilesTest, NonClientPointAndEmptyList) {
   HDROP drop = platform::CreateDropFiles({}, POINT{-5, 600}, true);
   EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u);
