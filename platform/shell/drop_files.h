@@ -12,7 +12,6 @@
 #include "platform/core/types.h"
 
 using CLIPFORMAT = WORD;
-inline constexpr CLIPFORMAT CF_TEXT = 1;
 inline constexpr CLIPFORMAT CF_HDROP = 15;
 
 struct DROPFILES {

@@ -527,6 +527,7 @@ TEST_F(DragDropTest, DropsFromOtherProgramsArriveAsDroppedFiles) {
 }
 
 TEST(DataSource, OwnsItsBlocks) {
+  constexpr CLIPFORMAT kText = 1;
   std::size_t live = platform::LiveGlobalCount();
   {
     COleDataSource source;
@@ -538,9 +539,9 @@ TEST(DataSource, OwnsItsBlocks) {
     source.CacheGlobalData(CF_HDROP, second);  // replaced: the first is freed
     EXPECT_EQ(GlobalSize(first), 0u);
     EXPECT_EQ(source.GetCachedGlobal(CF_HDROP), second);
-    source.CacheGlobalData(CF_TEXT, GlobalAlloc(GHND, 5));
-    source.CacheGlobalData(CF_TEXT, HGLOBAL());  // refused: the text stays
-    EXPECT_TRUE(source.GetCachedGlobal(CF_TEXT));
+    source.CacheGlobalData(kText, GlobalAlloc(GHND, 5));
+    source.CacheGlobalData(kText, HGLOBAL());  // refused: the text stays
+    EXPECT_TRUE(source.GetCachedGlobal(kText));
     EXPECT_EQ(platform::LiveGlobalCount(), live + 2);
     source.Empty();
     EXPECT_EQ(platform::LiveGlobalCount(), live);
