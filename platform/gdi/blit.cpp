@@ -1,0 +1,163 @@
+// BitBlt and StretchBlt: any ternary raster operation, nearest-neighbour stretching
+// (COLORONCOLOR and the other scan modes) or area averaging (HALFTONE), mirroring by negative
+// extents, monochrome conversion, and source pixels outside the source surface read as black.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/api.h"
+#include "platform/gdi/gdi_state.h"
+#include "platform/gdi/paint.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+bool UsesSource(DWORD rop) {
+  unsigned c = (rop >> 16) & 0xFF;
+  return ((c >> 2) & 0x33) != (c & 0x33);
+}
+
+bool UsesPattern(DWORD rop) {
+  unsigned c = (rop >> 16) & 0xFF;
+  return ((c >> 4) & 0x0F) != (c & 0x0F);
+}
+
+int BitmapDepth(const DeviceContext& dc) {
+  if (dc.kind != DcKind::Memory) return 32;
+  const BitmapData* bm = SelectedAs<BitmapData>(dc.state.bitmap);
+  return bm ? bm->bitsPerPixel : 32;
+}
+
+// Source pixels for one blit, already converted for the destination, with everything outside
+// the source surface black.
+class SourceSampler {
+ public:
+  SourceSampler(const Surface& s, RECT area, bool copy) : surface_(s), area_(area) {
+    if (!copy) return;
+    // Source and destination share pixels: read from a snapshot of the source area.
+    int w = area.right - area.left, h = area.bottom - area.top;
+    snapshot_.assign(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) snapshot_[static_cast<std::size_t>(y) * w + x] = Raw(area.left + x, area.top + y);
+    snap_ = true;
+  }
+  std::uint32_t At(int x, int y) const {
+    if (!snap_) return Raw(x, y);
+    if (x < area_.left || y < area_.top || x >= area_.right || y >= area_.bottom) return 0;
+    return snapshot_[static_cast<std::size_t>(y - area_.top) * (area_.right - area_.left) + (x - area_.left)];
+  }
+
+ private:
+  std::uint32_t Raw(int x, int y) const { return surface_.Contains(x, y) ? surface_.At(x, y) : 0; }
+  const Surface& surface_;
+  RECT area_;
+  std::vector<std::uint32_t> snapshot_;
+  bool snap_ = false;
+};
+
+struct Conversion {
+  int srcDepth = 32, dstDepth = 32;
+  std::uint32_t srcBk = 0, dstText = 0, dstBk = 0;
+  std::uint32_t Apply(std::uint32_t s) const {
+    if (srcDepth == 1 && dstDepth != 1) return s == 0 ? dstText : dstBk;  // monochrome: black is text colour
+    if (dstDepth == 1 && srcDepth != 1) return s == srcBk ? 0xFFFFFF : 0;  // background colour becomes white
+    return s;
+  }
+};
+
+// Destination span [0, n) mapped onto source span [0, m): the nearest source index of each
+// destination pixel, centres aligned.
+int Nearest(int d, int n, int m) { return static_cast<int>((2LL * d + 1) * m / (2LL * n)); }
+
+std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, bool mirrorX, bool mirrorY,
+                      const RECT& s, const Conversion& conv) {
+  std::uint64_t r = 0, g = 0, b = 0, n = 0;
+  for (int y = y0; y < std::max(y1, y0 + 1); ++y)
+    for (int x = x0; x < std::max(x1, x0 + 1); ++x) {
+      int sx = mirrorX ? s.right - 1 - x : s.left + x;
+      int sy = mirrorY ? s.bottom - 1 - y : s.top + y;
+      std::uint32_t p = conv.Apply(src.At(sx, sy));
+      r += (p >> 16) & 255;
+      g += (p >> 8) & 255;
+      b += p & 255;
+      ++n;
+    }
+  return static_cast<std::uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+}
+
+BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dst = LookupDC(hdst);
+  if (!dst) return FALSE;
+  bool needSource = UsesSource(rop);
+  DeviceContext* srcDc = needSource ? LookupDC(hsrc) : nullptr;
+  if (needSource && !srcDc) return FALSE;
+  if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return TRUE;
+
+  Target dt(*dst);
+  if (!dt.surface()) return FALSE;
+  POINT d0 = dt.ToDevice(x, y);
+  RECT drect{std::min(d0.x, d0.x + w), std::min(d0.y, d0.y + h), std::max(d0.x, d0.x + w), std::max(d0.y, d0.y + h)};
+  int dw = std::abs(w), dh = std::abs(h);
+  const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
+  auto pattern = [&](int px, int py) {
+    std::uint32_t p = 0;
+    if (brush) BrushPixel(*brush, dst->state, px, py, &p);
+    return p;
+  };
+
+  if (!needSource) {
+    ForEachDevicePixel(dt, drect, [&](int px, int py, std::uint32_t d) { return ApplyRop3(rop, pattern(px, py), 0, d); });
+    return TRUE;
+  }
+
+  std::optional<Target> st;
+  if (srcDc != dst) st.emplace(*srcDc);
+  const Surface* ss = srcDc == dst ? dt.surface() : st->surface();
+  if (!ss) return FALSE;
+  POINT s0 = (srcDc == dst ? dt : *st).ToDevice(sx, sy);
+  RECT srect{std::min(s0.x, s0.x + sw), std::min(s0.y, s0.y + sh), std::max(s0.x, s0.x + sw), std::max(s0.y, s0.y + sh)};
+  int aw = std::abs(sw), ah = std::abs(sh);
+  bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
+  SourceSampler src(*ss, srect, ss == dt.surface());
+  Conversion conv{BitmapDepth(*srcDc), BitmapDepth(*dst), PixelFromColor(srcDc->state.bkColor),
+                  PixelFromColor(dst->state.textColor), PixelFromColor(dst->state.bkColor)};
+  bool average = dst->state.stretchMode == HALFTONE && (aw > dw || ah > dh);
+
+  // Source index of each destination column and row, computed once.
+  std::vector<int> colMap(static_cast<std::size_t>(dw)), rowMap(static_cast<std::size_t>(dh));
+  for (int i = 0; i < dw; ++i) {
+    int k = Nearest(i, dw, aw);
+    colMap[static_cast<std::size_t>(i)] = mirrorX ? srect.right - 1 - k : srect.left + k;
+  }
+  for (int i = 0; i < dh; ++i) {
+    int k = Nearest(i, dh, ah);
+    rowMap[static_cast<std::size_t>(i)] = mirrorY ? srect.bottom - 1 - k : srect.top + k;
+  }
+  ForEachDevicePixel(dt, drect, [&](int px, int py, std::uint32_t d) {
+    int i = px - drect.left, j = py - drect.top;
+    std::uint32_t s;
+    if (average) {
+      int x0 = static_cast<int>(static_cast<long long>(i) * aw / dw), x1 = static_cast<int>((i + 1LL) * aw / dw);
+      int y0 = static_cast<int>(static_cast<long long>(j) * ah / dh), y1 = static_cast<int>((j + 1LL) * ah / dh);
+      s = Average(src, x0, x1, y0, y1, mirrorX, mirrorY, srect, conv);
+    } else {
+      s = conv.Apply(src.At(colMap[static_cast<std::size_t>(i)], rowMap[static_cast<std::size_t>(j)]));
+    }
+    if (rop == SRCCOPY) return s;
+    return ApplyRop3(rop, brush ? pattern(px, py) : 0, s, d);
+  });
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
+  return Blit(dst, x, y, w, h, src, sx, sy, w, h, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+  return Blit(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+}

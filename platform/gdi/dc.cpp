@@ -1,0 +1,400 @@
+// Device contexts: the DC table, memory DCs, object selection, saved states, attributes,
+// coordinate origins and clipping.
+#include <algorithm>
+
+#include "platform/gdi/api.h"
+#include "platform/gdi/gdi_state.h"
+#include "platform/gdi/live_objects.h"
+
+namespace platform::gdi {
+
+HandleTable<DeviceContext>& DeviceContexts() {
+  static HandleTable<DeviceContext> table(kKindDC);
+  return table;
+}
+
+DeviceContext* LookupDC(HDC h) { return DeviceContexts().Get(h.v); }
+
+namespace {
+
+void RetainState(const DcState& st) {
+  RetainObject(st.pen);
+  RetainObject(st.brush);
+  RetainObject(st.font);
+  if (st.bitmap) RetainObject(st.bitmap);
+}
+
+void ReleaseState(const DcState& st) {
+  ReleaseObject(st.pen);
+  ReleaseObject(st.brush);
+  ReleaseObject(st.font);
+  if (st.bitmap) ReleaseObject(st.bitmap);
+}
+
+}  // namespace
+
+HDC AddDC(std::unique_ptr<DeviceContext> dc) {
+  EnsureStockObjects();
+  DcState& st = dc->state;
+  st.pen = HPEN(Stock(BLACK_PEN));
+  st.brush = HBRUSH(Stock(WHITE_BRUSH));
+  st.font = HFONT(Stock(SYSTEM_FONT));
+  if (dc->kind == DcKind::Memory) st.bitmap = HBITMAP(DefaultBitmap());
+  RetainState(st);
+  return HDC(DeviceContexts().Add(std::move(dc)));
+}
+
+void DestroyDC(HDC h) {
+  std::unique_ptr<DeviceContext> dc = DeviceContexts().Remove(h.v);
+  if (!dc) return;
+  for (const DcState& s : dc->saved) ReleaseState(s);
+  ReleaseState(dc->state);
+}
+
+std::size_t CountDCs() {
+  GdiLock lock(GdiMutex());
+  return DeviceContexts().Live();
+}
+
+Region EffectiveClip(const DeviceContext& dc, const Surface& surface) {
+  Region clip(surface.Bounds());
+  if (dc.kind == DcKind::Window) clip.Intersect(dc.systemClip);
+  if (dc.state.clip) clip.Intersect(*dc.state.clip);
+  return clip;
+}
+
+Target::Target(DeviceContext& dc) : dc_(dc) {
+  if (dc.kind == DcKind::Memory) {
+    // A bitmap deleted while selected still backs the DC until it is deselected.
+    if (auto* bm = SelectedAs<BitmapData>(dc.state.bitmap)) {
+      surface_ = bm->surface.get();
+      if (bm->NeedsConversion()) {
+        convert_ = bm;
+        DibToSurface(*bm);
+      }
+    }
+  } else {
+    surface_ = dc.target.get();
+  }
+  if (surface_) clip_ = EffectiveClip(dc, *surface_).Rects();
+}
+
+Target::~Target() {
+  if (written_ && convert_) SurfaceToDib(*convert_);
+}
+
+POINT Target::ToDevice(int x, int y) const {
+  const DcState& st = dc_.state;
+  return POINT{x - st.windowOrg.x + st.viewportOrg.x, y - st.windowOrg.y + st.viewportOrg.y};
+}
+
+RECT Target::ToDevice(const RECT& r) const {
+  POINT a = ToDevice(r.left, r.top), b = ToDevice(r.right, r.bottom);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+using platform::Region;
+
+namespace {
+
+POINT Offset(const DcState& st) {
+  return POINT{st.viewportOrg.x - st.windowOrg.x, st.viewportOrg.y - st.windowOrg.y};
+}
+
+// Runs f on the DC's state under the lock; returns fail for an unknown DC.
+template <class R, class F>
+R WithDC(HDC h, R fail, F&& f) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(h);
+  if (!dc) return fail;
+  return f(*dc);
+}
+
+int RegionType(const Region& r) {
+  if (r.IsEmpty()) return NULLREGION;
+  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// The DC's clip as a region in device coordinates, the whole surface when it has none.
+Region CurrentClip(DeviceContext& dc) {
+  Target t(dc);
+  if (!t.surface()) return Region();
+  return EffectiveClip(dc, *t.surface());
+}
+
+template <class T>
+T Swap(T& slot, T value) {
+  T old = slot;
+  slot = value;
+  return old;
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC hdc) {
+  GdiLock lock(GdiMutex());
+  if (hdc && !LookupDC(hdc)) return HDC();
+  auto dc = std::make_unique<DeviceContext>();
+  dc->kind = DcKind::Memory;
+  return AddDC(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || dc->kind == DcKind::Window) return FALSE;  // window DCs go back through ReleaseDC
+  DestroyDC(hdc);
+  return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  GdiObject* o = LookupObject(h);
+  if (!dc || !o) return HGDIOBJ();
+  DcState& st = dc->state;
+  HGDIOBJ old;
+  switch (o->Kind()) {
+    case ObjectKind::Pen: old = Swap(st.pen, HPEN(h)); break;
+    case ObjectKind::Brush: old = Swap(st.brush, HBRUSH(h)); break;
+    case ObjectKind::Font: old = Swap(st.font, HFONT(h)); break;
+    case ObjectKind::Bitmap:
+      if (dc->kind != DcKind::Memory) return HGDIOBJ();
+      old = Swap(st.bitmap, HBITMAP(h));
+      break;
+    case ObjectKind::Region: {
+      const Region& r = std::get<RegionData>(o->data).region;
+      st.clip = r;
+      return HGDIOBJ(static_cast<std::uint32_t>(RegionType(CurrentClip(*dc))));
+    }
+  }
+  RetainObject(h);
+  ReleaseObject(old);
+  return old;
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
+  return WithDC(hdc, HGDIOBJ(), [&](DeviceContext& dc) -> HGDIOBJ {
+    switch (type) {
+      case OBJ_PEN: return dc.state.pen;
+      case OBJ_BRUSH: return dc.state.brush;
+      case OBJ_FONT: return dc.state.font;
+      case OBJ_BITMAP: return dc.state.bitmap;
+      default: return HGDIOBJ();
+    }
+  });
+}
+
+int SaveDC(HDC hdc) {
+  return WithDC(hdc, 0, [](DeviceContext& dc) {
+    dc.saved.push_back(dc.state);
+    RetainState(dc.state);
+    return static_cast<int>(dc.saved.size());
+  });
+}
+
+BOOL RestoreDC(HDC hdc, int level) {
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
+    int count = static_cast<int>(dc.saved.size());
+    int target = level < 0 ? count + level + 1 : level;
+    if (level == 0 || target < 1 || target > count) return FALSE;
+    ReleaseState(dc.state);
+    while (static_cast<int>(dc.saved.size()) > target) {
+      ReleaseState(dc.saved.back());
+      dc.saved.pop_back();
+    }
+    dc.state = std::move(dc.saved.back());  // the saved state's references pass to the current one
+    dc.saved.pop_back();
+    return TRUE;
+  });
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF c) {
+  return WithDC(hdc, CLR_INVALID, [&](DeviceContext& dc) { return Swap(dc.state.textColor, c & 0xFFFFFF); });
+}
+COLORREF GetTextColor(HDC hdc) {
+  return WithDC(hdc, CLR_INVALID, [](DeviceContext& dc) { return dc.state.textColor; });
+}
+COLORREF SetBkColor(HDC hdc, COLORREF c) {
+  return WithDC(hdc, CLR_INVALID, [&](DeviceContext& dc) { return Swap(dc.state.bkColor, c & 0xFFFFFF); });
+}
+COLORREF GetBkColor(HDC hdc) {
+  return WithDC(hdc, CLR_INVALID, [](DeviceContext& dc) { return dc.state.bkColor; });
+}
+int SetBkMode(HDC hdc, int mode) {
+  if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+  return WithDC(hdc, 0, [&](DeviceContext& dc) { return Swap(dc.state.bkMode, mode); });
+}
+int GetBkMode(HDC hdc) {
+  return WithDC(hdc, 0, [](DeviceContext& dc) { return dc.state.bkMode; });
+}
+int SetROP2(HDC hdc, int rop2) {
+  if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  return WithDC(hdc, 0, [&](DeviceContext& dc) { return Swap(dc.state.rop2, rop2); });
+}
+int GetROP2(HDC hdc) {
+  return WithDC(hdc, 0, [](DeviceContext& dc) { return dc.state.rop2; });
+}
+int SetStretchBltMode(HDC hdc, int mode) {
+  if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  return WithDC(hdc, 0, [&](DeviceContext& dc) { return Swap(dc.state.stretchMode, mode); });
+}
+int GetStretchBltMode(HDC hdc) {
+  return WithDC(hdc, 0, [](DeviceContext& dc) { return dc.state.stretchMode; });
+}
+UINT SetTextAlign(HDC hdc, UINT align) {
+  return WithDC(hdc, GDI_ERROR, [&](DeviceContext& dc) { return Swap(dc.state.textAlign, align); });
+}
+UINT GetTextAlign(HDC hdc) {
+  return WithDC(hdc, GDI_ERROR, [](DeviceContext& dc) { return dc.state.textAlign; });
+}
+
+namespace {
+BOOL SetPoint(HDC hdc, POINT DcState::*member, POINT value, POINT* old) {
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
+    POINT prev = Swap(dc.state.*member, value);
+    if (old) *old = prev;
+    return TRUE;
+  });
+}
+BOOL GetPoint(HDC hdc, POINT DcState::*member, POINT* out) {
+  if (!out) return FALSE;
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
+    *out = dc.state.*member;
+    return TRUE;
+  });
+}
+}  // namespace
+
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old) { return SetPoint(hdc, &DcState::viewportOrg, {x, y}, old); }
+BOOL GetViewportOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DcState::viewportOrg, org); }
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old) {
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
+    if (old) *old = dc.state.viewportOrg;
+    dc.state.viewportOrg.x += dx;
+    dc.state.viewportOrg.y += dy;
+    return TRUE;
+  });
+}
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old) { return SetPoint(hdc, &DcState::windowOrg, {x, y}, old); }
+BOOL GetWindowOrgEx(HDC hdc, POINT* org) { return GetPoint(hdc, &DcState::windowOrg, org); }
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return SetPoint(hdc, &DcState::brushOrg, {x, y}, old); }
+
+BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
+  if (!pts || count < 0) return FALSE;
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
+    POINT d = Offset(dc.state);
+    for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x + d.x, pts[i].y + d.y};
+    return TRUE;
+  });
+}
+
+BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
+  if (!pts || count < 0) return FALSE;
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
+    POINT d = Offset(dc.state);
+    for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x - d.x, pts[i].y - d.y};
+    return TRUE;
+  });
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  return WithDC(hdc, 0, [&](DeviceContext& dc) {
+    Target t(dc);
+    switch (index) {
+      case HORZRES: return t.surface() ? t.surface()->Width() : 0;
+      case VERTRES: return t.surface() ? t.surface()->Height() : 0;
+      case BITSPIXEL: return 32;
+      case PLANES: return 1;
+      case LOGPIXELSX:
+      case LOGPIXELSY: return 96;
+      default: return 0;
+    }
+  });
+}
+
+// Clipping.
+
+int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return ERROR;
+  if (!rgn) {
+    if (mode != RGN_COPY) return ERROR;
+    dc->state.clip.reset();
+    return RegionType(CurrentClip(*dc));
+  }
+  auto* r = LookupAs<RegionData>(rgn);
+  if (!r || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+  if (mode == RGN_COPY) {
+    dc->state.clip = r->region;
+  } else {
+    Region base = dc->state.clip ? *dc->state.clip : CurrentClip(*dc);
+    static constexpr Region::Op ops[] = {Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff};
+    dc->state.clip = Region::Combine(base, r->region, ops[mode - RGN_AND]);
+  }
+  return RegionType(CurrentClip(*dc));
+}
+
+int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
+
+namespace {
+int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, Region::Op op) {
+  return WithDC(hdc, ERROR, [&](DeviceContext& dc) {
+    POINT d = Offset(dc.state);
+    RECT r{left + d.x, top + d.y, right + d.x, bottom + d.y};
+    Region base = dc.state.clip ? *dc.state.clip : CurrentClip(dc);
+    dc.state.clip = Region::Combine(base, Region(r), op);
+    return RegionType(CurrentClip(dc));
+  });
+}
+}  // namespace
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return ClipWithRect(hdc, left, top, right, bottom, Region::Op::And);
+}
+
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return ClipWithRect(hdc, left, top, right, bottom, Region::Op::Diff);
+}
+
+int GetClipBox(HDC hdc, RECT* rect) {
+  if (!rect) return ERROR;
+  return WithDC(hdc, ERROR, [&](DeviceContext& dc) {
+    Region clip = CurrentClip(dc);
+    POINT d = Offset(dc.state);
+    RECT b = clip.Bounds();
+    *rect = clip.IsEmpty() ? RECT{} : RECT{b.left - d.x, b.top - d.y, b.right - d.x, b.bottom - d.y};
+    return RegionType(clip);
+  });
+}
+
+int GetClipRgn(HDC hdc, HRGN rgn) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  auto* r = LookupAs<RegionData>(rgn);
+  if (!dc || !r) return -1;
+  if (!dc->state.clip) return 0;
+  r->region = *dc->state.clip;
+  return 1;
+}
+
+BOOL PtVisible(HDC hdc, int x, int y) {
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
+    POINT d = Offset(dc.state);
+    return CurrentClip(dc).Contains(POINT{x + d.x, y + d.y});
+  });
+}
+
+BOOL RectVisible(HDC hdc, const RECT* rect) {
+  if (!rect) return FALSE;
+  return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
+    POINT d = Offset(dc.state);
+    RECT r = *rect;
+    OffsetRect(&r, d.x, d.y);
+    return CurrentClip(dc).Intersects(r);
+  });
+}

@@ -1,0 +1,167 @@
+// Internal state of the drawing layer: the GDI object table, the device-context table and the
+// lock that guards both. Only platform/gdi and the headless backend include this.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/region.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/surface.h"
+
+namespace platform::gdi {
+
+class FontFace;
+
+// One lock for all drawing state: drawing happens on the window thread, but worker threads may
+// create and fill bitmaps.
+std::recursive_mutex& GdiMutex();
+using GdiLock = std::lock_guard<std::recursive_mutex>;
+
+struct PenData {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct BrushData {
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  std::shared_ptr<Surface> pattern;  // BS_PATTERN: a private copy of the bitmap
+};
+
+struct FontData {
+  LOGFONT logfont;
+  std::shared_ptr<FontFace> face;
+};
+
+// A bitmap draws through its 32-bit surface. A DIB section of another depth keeps its bits in
+// the caller-visible format and converts to and from the surface around each use.
+struct BitmapData {
+  std::shared_ptr<Surface> surface;
+  int bitsPerPixel = 32;
+  bool dibSection = false;
+  BITMAPINFOHEADER header{};                 // DIB sections: the format of `dibBits`
+  std::vector<RGBQUAD> palette;              // DIB sections of 1, 4 or 8 bits
+  std::unique_ptr<std::uint8_t[]> dibBits;   // DIB sections: the memory the caller writes
+  std::size_t dibStride = 0;                 // bytes per DIB row
+  bool NeedsConversion() const { return dibSection && bitsPerPixel != 32; }
+};
+
+struct RegionData {
+  Region region;
+};
+
+enum class ObjectKind { Pen, Brush, Font, Bitmap, Region };
+
+struct GdiObject {
+  std::variant<PenData, BrushData, FontData, BitmapData, RegionData> data;
+  bool stock = false;
+  bool deletePending = false;  // DeleteObject while selected: freed when the last DC lets go
+  int selected = 0;            // number of DC states (current or saved) that hold it
+  ObjectKind Kind() const { return static_cast<ObjectKind>(data.index()); }
+};
+
+HandleTable<GdiObject>& GdiObjects();
+GdiObject* LookupObject(HGDIOBJ h);  // null for stale handles and objects pending deletion
+template <class T>
+T* LookupAs(HGDIOBJ h) {
+  GdiObject* o = LookupObject(h);
+  return o ? std::get_if<T>(&o->data) : nullptr;
+}
+// The object a DC holds, even when its deletion is pending.
+template <class T>
+T* SelectedAs(HGDIOBJ h) {
+  GdiObject* o = GdiObjects().Get(h.v);
+  return o ? std::get_if<T>(&o->data) : nullptr;
+}
+HGDIOBJ AddObject(GdiObject obj);
+// Reference counting by DC states; Release frees an object whose deletion was pending.
+void RetainObject(HGDIOBJ h);
+void ReleaseObject(HGDIOBJ h);
+
+// DC state that SaveDC copies.
+struct DcState {
+  HPEN pen;
+  HBRUSH brush;
+  HFONT font;
+  HBITMAP bitmap;  // memory DCs only
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int stretchMode = BLACKONWHITE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  POINT viewportOrg{};
+  POINT windowOrg{};
+  POINT brushOrg{};
+  POINT position{};
+  std::optional<Region> clip;  // device coordinates; none means unclipped
+};
+
+enum class DcKind { Memory, Window, Screen };
+
+struct DeviceContext {
+  DcKind kind = DcKind::Memory;
+  HWND hwnd;
+  std::shared_ptr<Surface> target;  // window backing store or screen; memory DCs use the bitmap's
+  Region systemClip;                // window DCs: the visible part the window manager allows
+  DcState state;
+  std::vector<DcState> saved;
+};
+
+HandleTable<DeviceContext>& DeviceContexts();
+DeviceContext* LookupDC(HDC h);
+HDC AddDC(std::unique_ptr<DeviceContext> dc);
+void DestroyDC(HDC h);
+
+// A drawing target resolved for one operation: the surface, the clip rectangles in device
+// coordinates, and the bitmap to convert back afterwards when it keeps another bit depth.
+class Target {
+ public:
+  explicit Target(DeviceContext& dc);
+  ~Target();
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  Surface* surface() const { return surface_; }
+  const std::vector<RECT>& clip() const { return clip_; }
+  POINT ToDevice(int x, int y) const;
+  RECT ToDevice(const RECT& r) const;
+  void MarkWritten() { written_ = true; }
+
+ private:
+  DeviceContext& dc_;
+  Surface* surface_ = nullptr;
+  BitmapData* convert_ = nullptr;
+  std::vector<RECT> clip_;
+  bool written_ = false;
+};
+
+// The clip of a DC in device coordinates, surface bounds applied.
+Region EffectiveClip(const DeviceContext& dc, const Surface& surface);
+// Converts a DIB section between its bits and its surface.
+void DibToSurface(BitmapData& bm);
+void SurfaceToDib(BitmapData& bm);
+
+// Pixel colour of a brush at device position (x, y); false for the null brush.
+bool BrushPixel(const BrushData& brush, const DcState& st, int x, int y, std::uint32_t* out);
+// Resolves a brush argument, including the (HBRUSH)(COLOR_x + 1) form.
+const BrushData* ResolveBrush(HBRUSH h);
+
+// Binary raster operation on a pen colour and a destination pixel.
+std::uint32_t ApplyRop2(int rop2, std::uint32_t pen, std::uint32_t dst);
+// Ternary raster operation on pattern, source and destination pixels.
+std::uint32_t ApplyRop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst);
+
+// The stock object with the given index, created on first use.
+HGDIOBJ Stock(int index);
+// The 1 x 1 bitmap a new memory DC starts with.
+HGDIOBJ DefaultBitmap();
+void EnsureStockObjects();
+
+}  // namespace platform::gdi

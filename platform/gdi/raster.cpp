@@ -1,0 +1,57 @@
+// Raster operations and brush colours shared by the primitives and the blits.
+#include "platform/gdi/api.h"
+#include "platform/gdi/gdi_state.h"
+
+namespace platform::gdi {
+
+std::uint32_t ApplyRop2(int rop2, std::uint32_t pen, std::uint32_t dst) {
+  if (rop2 == R2_COPYPEN) return pen;
+  // The code minus one is a truth table indexed by (pen bit << 1) | destination bit.
+  unsigned t = static_cast<unsigned>(rop2 - 1) & 15;
+  std::uint32_t r = 0;
+  if (t & 8) r |= pen & dst;
+  if (t & 4) r |= pen & ~dst;
+  if (t & 2) r |= ~pen & dst;
+  if (t & 1) r |= ~pen & ~dst;
+  return r & 0xFFFFFF;
+}
+
+std::uint32_t ApplyRop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst) {
+  unsigned code = (rop >> 16) & 0xFF;
+  switch (code) {
+    case 0xCC: return src;
+    case 0xF0: return pat;
+    case 0xAA: return dst;
+    default: break;
+  }
+  // The code is a truth table indexed by (pattern bit << 2) | (source bit << 1) | destination bit.
+  std::uint32_t r = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!((code >> i) & 1)) continue;
+    r |= ((i & 4) ? pat : ~pat) & ((i & 2) ? src : ~src) & ((i & 1) ? dst : ~dst);
+  }
+  return r & 0xFFFFFF;
+}
+
+bool BrushPixel(const BrushData& b, const DcState& st, int x, int y, std::uint32_t* out) {
+  switch (b.style) {
+    case BS_SOLID: *out = PixelFromColor(b.color); return true;
+    case BS_PATTERN: {
+      const Surface& p = *b.pattern;
+      if (p.Width() == 0 || p.Height() == 0) return false;
+      int px = ((x - st.brushOrg.x) % p.Width() + p.Width()) % p.Width();
+      int py = ((y - st.brushOrg.y) % p.Height() + p.Height()) % p.Height();
+      *out = p.At(px, py);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+const BrushData* ResolveBrush(HBRUSH h) {
+  // (HBRUSH)(COLOR_x + 1) stands for the system colour brush of index x.
+  if (h.v >= 1 && h.v <= COLOR_MENUBAR + 1) h = GetSysColorBrush(static_cast<int>(h.v) - 1);
+  return SelectedAs<BrushData>(h);
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,376 @@
+// Text output: glyph runs blended in the text colour with an optional opaque background,
+// TextOut/ExtTextOut, measurement, and DrawText's line splitting, word breaking, tabs, prefixes,
+// alignment, end ellipsis and rectangle calculation.
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "platform/gdi/api.h"
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/gdi_state.h"
+#include "platform/gdi/paint.h"
+#include "platform/gdi/utf8.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+struct Font {
+  FontFace* face = nullptr;
+  const LOGFONT* logfont = nullptr;
+};
+
+Font CurrentFont(const DeviceContext& dc) {
+  auto* f = SelectedAs<FontData>(dc.state.font);
+  if (!f) f = SelectedAs<FontData>(Stock(SYSTEM_FONT));
+  return Font{f->face.get(), &f->logfont};
+}
+
+// One character of laid-out text: the code point and whether a prefix underlines it.
+struct Char {
+  char32_t cp;
+  bool underline = false;
+};
+using Line = std::vector<Char>;
+
+struct Layout {
+  FontFace* face;
+  bool expandTabs;
+  int TabWidth() const { return std::max(1, face->Metrics().aveCharWidth) * 8; }
+  // Advance of c when the pen is at x, measured from the line start.
+  int Advance(char32_t c, int x) const {
+    if (c == U'\t' && expandTabs) return (x / TabWidth() + 1) * TabWidth() - x;
+    return face->GlyphFor(c).advance;
+  }
+  int Width(std::span<const Char> line) const {
+    int x = 0;
+    for (const Char& c : line) x += Advance(c.cp, x);
+    return x;
+  }
+};
+
+std::vector<Char> ToChars(const char* text, std::size_t len) {
+  std::vector<Char> out;
+  for (const CodePoint& c : DecodeText(std::string_view(text, len))) out.push_back(Char{c.cp});
+  return out;
+}
+
+// "&x" underlines x, "&&" is a literal ampersand.
+std::vector<Char> ApplyPrefixes(const std::vector<Char>& in, bool showUnderline) {
+  std::vector<Char> out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i].cp != U'&') {
+      out.push_back(in[i]);
+      continue;
+    }
+    if (i + 1 >= in.size()) break;  // a trailing ampersand shows nothing
+    ++i;
+    out.push_back(Char{in[i].cp, showUnderline && in[i].cp != U'&' && in[i].cp != U'\n' && in[i].cp != U'\r'});
+  }
+  return out;
+}
+
+// Paragraphs split at line breaks: "\r\n", "\n\r", "\n" and "\r" each end a line.
+std::vector<Line> SplitLines(const std::vector<Char>& text) {
+  std::vector<Line> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].cp;
+    if (c != U'\n' && c != U'\r') {
+      lines.back().push_back(text[i]);
+      continue;
+    }
+    if (i + 1 < text.size() && (text[i + 1].cp == U'\n' || text[i + 1].cp == U'\r') && text[i + 1].cp != c) ++i;
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
+void TrimTrailingSpaces(Line& line) {
+  while (!line.empty() && IsSpace(line.back().cp)) line.pop_back();
+}
+
+// Breaks a paragraph between words so each line fits `width`; a word wider than the line stays
+// whole, or with `breakWords` is cut between characters.
+std::vector<Line> WrapParagraph(const Line& para, const Layout& layout, int width, bool breakWords) {
+  std::vector<Line> out;
+  std::size_t start = 0, n = para.size();
+  std::span<const Char> all(para);
+  while (start < n || out.empty()) {
+    std::size_t end = start, i = start;
+    bool brokeWord = false;
+    while (i < n) {
+      std::size_t j = i;
+      if (IsSpace(para[i].cp)) {
+        while (j < n && IsSpace(para[j].cp)) ++j;
+        i = j;
+        continue;
+      }
+      while (j < n && !IsSpace(para[j].cp)) ++j;
+      int w = layout.Width(all.subspan(start, j - start));
+      if (w <= width) {
+        end = i = j;
+        continue;
+      }
+      if (end == start) {
+        // The first word does not fit on its own.
+        if (breakWords) {
+          std::size_t k = i + 1;
+          while (k < j && layout.Width(all.subspan(start, k + 1 - start)) <= width) ++k;
+          end = k;
+          brokeWord = true;
+        } else {
+          end = j;
+        }
+      }
+      break;
+    }
+    if (i >= n && !brokeWord) end = n;
+    Line line(para.begin() + static_cast<std::ptrdiff_t>(start), para.begin() + static_cast<std::ptrdiff_t>(end));
+    TrimTrailingSpaces(line);
+    out.push_back(std::move(line));
+    start = end;
+    if (!brokeWord)
+      while (start < n && IsSpace(para[start].cp)) ++start;
+    if (start >= n) break;
+  }
+  return out;
+}
+
+// Shortens a line that is wider than `width` to whole characters followed by "...".
+void EndEllipsis(Line& line, const Layout& layout, int width) {
+  if (layout.Width(line) <= width) return;
+  const Line dots{Char{U'.'}, Char{U'.'}, Char{U'.'}};
+  int dotsW = layout.Width(dots);
+  std::size_t keep = line.size();
+  while (keep > 0 && layout.Width(std::span<const Char>(line).first(keep)) + dotsW > width) --keep;
+  line.resize(keep);
+  line.insert(line.end(), dots.begin(), dots.end());
+}
+
+// Draws one run with its top-left corner at (x, y) in device coordinates, clipped to `clip`.
+void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layout, int x, int y,
+             std::span<const Char> run, const std::vector<RECT>& clip, const INT* dx = nullptr) {
+  const FontMetrics& m = font.face->Metrics();
+  int width = 0;
+  std::vector<int> pos;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    pos.push_back(width);
+    width += dx ? dx[i] : layout.Advance(run[i].cp, width);
+  }
+  Surface& s = *t.surface();
+  auto fill = [&](const RECT& r, std::uint32_t px) {
+    for (const RECT& c : clip) {
+      RECT a = platform::Intersection(r, c);
+      for (int yy = a.top; yy < a.bottom; ++yy) std::fill(s.Row(yy) + a.left, s.Row(yy) + a.right, px);
+    }
+  };
+  if (st.bkMode == OPAQUE) fill(RECT{x, y, x + width, y + m.height}, PixelFromColor(st.bkColor));
+  std::uint32_t text = PixelFromColor(st.textColor);
+  int baseline = y + m.ascent;
+  for (const RECT& c : clip) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      if (run[i].cp == U'\t' && layout.expandTabs) continue;
+      const Glyph& g = font.face->GlyphFor(run[i].cp);
+      int gx = x + pos[i] + g.left, gy = baseline - g.top;
+      RECT a = platform::Intersection(RECT{gx, gy, gx + g.width, gy + g.height}, c);
+      for (int yy = a.top; yy < a.bottom; ++yy) {
+        std::uint32_t* row = s.Row(yy);
+        const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(yy - gy) * g.width - gx;
+        for (int xx = a.left; xx < a.right; ++xx) {
+          unsigned k = cov[xx];
+          if (k == 0) continue;
+          if (k == 255) {
+            row[xx] = text;
+            continue;
+          }
+          std::uint32_t d = row[xx], out = 0;
+          for (int sh = 0; sh <= 16; sh += 8) {
+            int dc = (d >> sh) & 255, tc = (text >> sh) & 255;
+            out |= static_cast<std::uint32_t>(dc + ((tc - dc) * static_cast<int>(k) + 127) / 255) << sh;
+          }
+          row[xx] = out;
+        }
+      }
+    }
+  }
+  int thick = m.underlineThickness;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (!run[i].underline && !font.logfont->lfUnderline) continue;
+    int right = i + 1 < run.size() ? pos[i + 1] : width;
+    fill(RECT{x + pos[i], baseline + m.underlinePos - 1, x + right, baseline + m.underlinePos - 1 + thick}, text);
+  }
+  if (font.logfont->lfStrikeOut) {
+    int sy = baseline - m.ascent / 3;
+    fill(RECT{x, sy, x + width, sy + thick}, text);
+  }
+  t.MarkWritten();
+}
+
+std::vector<RECT> ClipTo(const std::vector<RECT>& clip, const RECT* r) {
+  if (!r) return clip;
+  std::vector<RECT> out;
+  for (const RECT& c : clip) {
+    RECT a = platform::Intersection(c, *r);
+    if (!platform::Empty(a)) out.push_back(a);
+  }
+  return out;
+}
+
+std::size_t Length(LPCSTR text, int len) { return len < 0 ? std::strlen(text) : static_cast<std::size_t>(len); }
+
+}  // namespace
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT len, const INT* dx) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || (!text && len > 0)) return FALSE;
+  Target t(*dc);
+  if (!t.surface()) return FALSE;
+  DcState& st = dc->state;
+  Font font = CurrentFont(*dc);
+  Layout layout{font.face, false};
+  std::vector<Char> run = text ? ToChars(text, len) : std::vector<Char>{};
+  // Widths from the caller are per byte; each character takes the one of its first byte.
+  std::vector<INT> widths;
+  if (dx && text) {
+    for (const CodePoint& c : DecodeText(std::string_view(text, len))) widths.push_back(dx[c.offset]);
+  }
+  RECT devRect{};
+  if (rect) devRect = t.ToDevice(*rect);
+  if (rect && (options & ETO_OPAQUE)) {
+    std::vector<RECT> clip = ClipTo(t.clip(), &devRect);
+    for (const RECT& c : clip) t.surface()->Fill(c, PixelFromColor(st.bkColor));
+    t.MarkWritten();
+  }
+  int width = dx ? 0 : layout.Width(run);
+  for (INT w : widths) width += w;
+  if (st.textAlign & TA_UPDATECP) {
+    x = st.position.x;
+    y = st.position.y;
+  }
+  int left = x;
+  if ((st.textAlign & TA_CENTER) == TA_CENTER) left = x - width / 2;
+  else if (st.textAlign & TA_RIGHT) left = x - width;
+  const FontMetrics& m = font.face->Metrics();
+  int top = y;
+  if ((st.textAlign & TA_BASELINE) == TA_BASELINE) top = y - m.ascent;
+  else if (st.textAlign & TA_BOTTOM) top = y - m.height;
+  if (st.textAlign & TA_UPDATECP) st.position.x = ((st.textAlign & TA_CENTER) == TA_CENTER) ? x : (st.textAlign & TA_RIGHT) ? left : left + width;
+  POINT p = t.ToDevice(left, top);
+  std::vector<RECT> clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
+  DrawRun(t, st, font, layout, p.x, p.y, run, clip, dx ? widths.data() : nullptr);
+  return TRUE;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int len) {
+  if (len < 0) return FALSE;
+  return ExtTextOut(hdc, x, y, 0, nullptr, text, static_cast<UINT>(len), nullptr);
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, SIZE* size) {
+  if (!size || len < 0 || (!text && len > 0)) return FALSE;
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  Font font = CurrentFont(*dc);
+  Layout layout{font.face, false};
+  size->cx = text ? layout.Width(ToChars(text, static_cast<std::size_t>(len))) : 0;
+  size->cy = font.face->Metrics().height;
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int len, SIZE* size) { return GetTextExtentPoint32(hdc, text, len, size); }
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  if (!tm) return FALSE;
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return FALSE;
+  Font font = CurrentFont(*dc);
+  const FontMetrics& m = font.face->Metrics();
+  *tm = TEXTMETRIC{};
+  tm->tmHeight = m.height;
+  tm->tmAscent = m.ascent;
+  tm->tmDescent = m.descent;
+  tm->tmInternalLeading = m.internalLeading;
+  tm->tmExternalLeading = m.externalLeading;
+  tm->tmAveCharWidth = m.aveCharWidth;
+  tm->tmMaxCharWidth = m.maxCharWidth;
+  tm->tmWeight = font.logfont->lfWeight ? font.logfont->lfWeight : FW_NORMAL;
+  tm->tmItalic = font.logfont->lfItalic;
+  tm->tmUnderlined = font.logfont->lfUnderline;
+  tm->tmStruckOut = font.logfont->lfStrikeOut;
+  // As on the classic platform, the low bit set means a variable-pitch font.
+  tm->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 0x06);
+  tm->tmCharSet = font.logfont->lfCharSet;
+  return TRUE;
+}
+
+int GetTextFace(HDC hdc, int size, LPSTR face) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return 0;
+  const std::string& name = CurrentFont(*dc).face->Family();
+  if (!face) return static_cast<int>(name.size()) + 1;
+  if (size <= 0) return 0;
+  std::size_t n = std::min(name.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(face, name.data(), n);
+  face[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
+  if (!rect || (!text && len != 0)) return 0;
+  GdiLock lock(GdiMutex());
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc) return 0;
+  Font font = CurrentFont(*dc);
+  Layout layout{font.face, (format & DT_EXPANDTABS) != 0};
+  const FontMetrics& m = font.face->Metrics();
+  int lineH = m.height + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
+
+  std::vector<Char> chars = text ? ToChars(text, Length(text, len)) : std::vector<Char>{};
+  if (!(format & DT_NOPREFIX)) chars = ApplyPrefixes(chars, !(format & DT_HIDEPREFIX));
+  bool single = format & DT_SINGLELINE;
+  int width = rect->right - rect->left;
+  std::vector<Line> lines;
+  for (Line& para : single ? std::vector<Line>{chars} : SplitLines(chars)) {
+    if ((format & DT_WORDBREAK) && !single) {
+      for (Line& l : WrapParagraph(para, layout, width, format & DT_EDITCONTROL)) lines.push_back(std::move(l));
+    } else {
+      lines.push_back(std::move(para));
+    }
+  }
+  if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
+    for (Line& l : lines) EndEllipsis(l, layout, width);
+
+  int total = lineH * static_cast<int>(lines.size());
+  int top = rect->top;
+  if (single && (format & DT_VCENTER)) top = rect->top + (rect->bottom - rect->top - lineH) / 2;
+  else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineH;
+
+  if (format & DT_CALCRECT) {
+    int maxW = 0;
+    for (const Line& l : lines) maxW = std::max(maxW, layout.Width(l));
+    rect->right = rect->left + maxW;
+    rect->bottom = rect->top + total;
+    return total;
+  }
+
+  Target t(*dc);
+  if (!t.surface()) return 0;
+  RECT devRect = t.ToDevice(*rect);
+  std::vector<RECT> clip = ClipTo(t.clip(), (format & DT_NOCLIP) ? nullptr : &devRect);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int lw = layout.Width(lines[i]);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (width - lw) / 2;
+    else if (format & DT_RIGHT) x = rect->right - lw;
+    POINT p = t.ToDevice(x, top + static_cast<int>(i) * lineH);
+    DrawRun(t, dc->state, font, layout, p.x, p.y, lines[i], clip);
+  }
+  return (top - rect->top) + total;
+}
