@@ -87,6 +87,15 @@ std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, 
   return static_cast<std::uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
 }
 
+// The pixels a blit extent covers: a negative extent runs back from its start pixel, so
+// (x + w - 1, -w) mirrors into the same pixels as (x, w).
+RECT Span(POINT p, int w, int h) {
+  RECT r{p.x, p.y, p.x + w, p.y + h};
+  if (w < 0) r.left = p.x + w + 1, r.right = p.x + 1;
+  if (h < 0) r.top = p.y + h + 1, r.bottom = p.y + 1;
+  return r;
+}
+
 BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
   GdiLock lock(GdiMutex());
   DeviceContext* dst = LookupDC(hdst);
@@ -99,7 +108,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   Target dt(*dst);
   if (!dt.surface()) return FALSE;
   POINT d0 = dt.ToDevice(x, y);
-  RECT drect{std::min(d0.x, d0.x + w), std::min(d0.y, d0.y + h), std::max(d0.x, d0.x + w), std::max(d0.y, d0.y + h)};
+  RECT drect = Span(d0, w, h);
   int dw = std::abs(w), dh = std::abs(h);
   const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
   auto pattern = [&](int px, int py) {
@@ -118,7 +127,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   const Surface* ss = srcDc == dst ? dt.surface() : st->surface();
   if (!ss) return FALSE;
   POINT s0 = (srcDc == dst ? dt : *st).ToDevice(sx, sy);
-  RECT srect{std::min(s0.x, s0.x + sw), std::min(s0.y, s0.y + sh), std::max(s0.x, s0.x + sw), std::max(s0.y, s0.y + sh)};
+  RECT srect = Span(s0, sw, sh);
   int aw = std::abs(sw), ah = std::abs(sh);
   bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
   SourceSampler src(*ss, srect, ss == dt.surface());
