@@ -118,6 +118,18 @@ std::optional<std::string> LocaleInfoText(LCID locale, LCTYPE type) {
   return FromConventions(*CurrentConventions(), item);
 }
 
+int CopyLocaleText(const std::string& text, LPSTR buf, int size) {
+  int room = static_cast<int>(text.size()) + 1;
+  if (size == 0) return room;
+  if (size < room) {
+    buf[0] = '\0';
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(buf, text.c_str(), static_cast<std::size_t>(room));
+  return room;
+}
+
 void ResetUserLocaleInfo() {
   UserValues& user = TheUserValues();
   std::lock_guard lock(user.mutex);
@@ -152,15 +164,7 @@ int GetLocaleInfo(LCID locale, LCTYPE type, LPSTR buf, int size) {
     std::memcpy(buf, &value, sizeof value);
     return kRoom;
   }
-  int room = static_cast<int>(text->size()) + 1;
-  if (size == 0) return room;
-  if (size < room) {
-    buf[0] = '\0';
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(buf, text->c_str(), static_cast<std::size_t>(room));
-  return room;
+  return platform::CopyLocaleText(*text, buf, size);
 }
 
 BOOL SetLocaleInfo(LCID locale, LCTYPE type, LPCSTR value) {

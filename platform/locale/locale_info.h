@@ -50,4 +50,8 @@ namespace platform {
 std::optional<std::string> LocaleInfoText(LCID locale, LCTYPE type);
 // Forgets every value set with SetLocaleInfo.
 void ResetUserLocaleInfo();
+// Answers text as the locale calls do: with size 0 the room it needs; else copies it with its NUL
+// and answers the characters written including the NUL; without room, 0 with
+// ERROR_INSUFFICIENT_BUFFER and the empty text in buf.
+int CopyLocaleText(const std::string& text, LPSTR buf, int size);
 }  // namespace platform

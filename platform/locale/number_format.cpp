@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/core/last_error.h"
 
@@ -136,13 +135,5 @@ int GetNumberFormat(LCID locale, DWORD flags, LPCSTR value, const NUMBERFMT* for
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int room = static_cast<int>(text->size()) + 1;
-  if (size == 0) return room;
-  if (size < room) {
-    buf[0] = '\0';
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(buf, text->c_str(), static_cast<std::size_t>(room));
-  return room;
+  return platform::CopyLocaleText(*text, buf, size);
 }
