@@ -78,7 +78,7 @@ void ReadTimeFormat(std::string_view fmt, const std::string& ampmFormat, TimeSty
     style.found = true;
     style.clock24 = d == 'H' || d == 'k' || d == 'T' || d == 'R';
     style.leadingZero = d != 'k' && d != 'l';
-    if (d == 'T' || d == 'R') style.separator = ":";
+    if (d == 'T' || d == 'R') style.separator.assign(1, ':');
     afterHour = true;
   }
 }
@@ -197,10 +197,10 @@ LocaleConventions ReadConventions(const std::string& posixName) {
   LocaleConventions c;
   CategoryLocale numeric(LC_NUMERIC_MASK, posixName);
   c.decimal = numeric.Item(RADIXCHAR);
-  if (c.decimal.empty()) c.decimal = ".";
+  if (c.decimal.empty()) c.decimal.assign(1, '.');
   c.thousand = numeric.Item(THOUSEP);
   c.grouping = GroupingTextFromPosix(numeric.Item(GROUPING).c_str());
-  if (c.thousand.empty()) c.grouping = "0";
+  if (c.thousand.empty()) c.grouping.assign(1, '0');
 
   CategoryLocale time(LC_TIME_MASK, posixName);
   std::string picture = PictureFromDateFormat(time.Item(D_FMT), &c.dateSeparator, &c.dateOrder);

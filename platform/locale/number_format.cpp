@@ -91,7 +91,7 @@ std::optional<std::string> FormatNumberString(std::string_view value, const Numb
   }
   frac.resize(digits, '0');
   if (whole.empty() && frac.find_first_not_of('0') == std::string::npos) negative = false;  // no "-0"
-  if (whole.empty() && (style.leadingZero || digits == 0)) whole = "0";
+  if (whole.empty() && (style.leadingZero || digits == 0)) whole.assign(1, '0');
 
   std::string number = Group(whole, style.grouping, style.thousand);
   if (digits > 0) number += style.decimal + frac;
