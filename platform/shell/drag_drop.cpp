@@ -99,6 +99,8 @@ class Tracker {
   }
   Tracker(const Tracker&) = delete;
   Tracker& operator=(const Tracker&) = delete;
+  // Another window took the capture (or a handler released it): the drag must end.
+  bool Lost() const { return hwnd_ && GetCapture() != hwnd_; }
 
  private:
   HWND hwnd_;
@@ -187,7 +189,7 @@ class DragSession {
       }
       if (go != S_OK) break;
       DragInput before = in;
-      if (!Pump(in)) break;
+      if (!Pump(in) || tracker.Lost()) break;
       if (before.pt != in.pt || before.keyState != in.keyState) Follow(in);
     }
     DROPEFFECT done = result == DRAGDROP_S_DROP ? Drop(in) : Cancel();
@@ -289,7 +291,7 @@ bool TrackDragStart(const RECT& startRect, DWORD dropButton) {
   for (;;) {
     if (in.escape || !(in.keyState & dropButton)) return false;
     if (!Inside(startRect, in.pt)) return true;
-    if (!Pump(in)) return false;
+    if (!Pump(in) || tracker.Lost()) return false;
   }
 }
 

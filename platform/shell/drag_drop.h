@@ -14,7 +14,7 @@
 //
 // Both stages read input from the message queue and eat mouse and keyboard messages, so that
 // neither the source nor the window under the cursor acts on them; every other message is
-// dispatched as usual. On the headless backend the loop ends (cancelled) when the queue is empty
+// dispatched as usual. A stage ends without a drop when another window takes the capture. On the headless backend the loop ends (cancelled) when the queue is empty
 // and nothing can arrive; tests queue input first (platform/window/input_sink.h) or install a
 // DragRequest answerer (platform/window/modal.h), whose answer is played as input.
 #pragma once

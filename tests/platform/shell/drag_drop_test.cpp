@@ -42,6 +42,7 @@ struct World {
 };
 
 constexpr UINT kStartNestedDrag = WM_USER + 1;
+constexpr UINT kTakeCapture = WM_USER + 2;
 
 struct NoFiles : platform::DragPayload {
   HGLOBAL GetData(CLIPFORMAT) const override { return HGLOBAL(); }
@@ -66,6 +67,9 @@ LRESULT CALLBACK SourceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EXPECT_EQ(effect, DROPEFFECT_NONE);
       return 0;
     }
+    case kTakeCapture:
+      SetCapture(hwnd);
+      return 0;
     case WM_DROPFILES:
       return TargetProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
@@ -420,6 +424,18 @@ TEST_F(DragDropTest, DropBackOnTheSourceWhenItTakesFiles) {
   EXPECT_EQ(world_.drops[0].hwnd, source_);
   EXPECT_EQ(world_.drops[0].pt, (POINT{150, 120}));
   EXPECT_EQ(world_.drops[0].names, world_.files);
+}
+
+TEST_F(DragDropTest, AWindowTakingTheCaptureCancels) {
+  BeginDrag();
+  Script({[&] { hl::MouseMove(hl::At(target_, 30, 30)); },
+          [&] { PostMessage(source_, kTakeCapture, 0, 0); },
+          [&] { hl::MouseUp(hl::At(target_, 30, 30)); }});
+  hl::PumpMessages();
+  FinishScript();
+  EXPECT_EQ(world_.result, DROPEFFECT_NONE);
+  EXPECT_TRUE(world_.drops.empty());
+  ReleaseCapture();
 }
 
 TEST_F(DragDropTest, NoDragStartsInsideADrag) {
