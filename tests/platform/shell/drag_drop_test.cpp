@@ -426,6 +426,27 @@ TEST_F(DragDropTest, DropBackOnTheSourceWhenItTakesFiles) {
   EXPECT_EQ(world_.drops[0].names, world_.files);
 }
 
+TEST_F(DragDropTest, ADropOnTheFrameCarriesTheScreenPoint) {
+  HWND framed = CreateWindowEx(0, "DragTestTarget", "framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 400, 200, 150,
+                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(framed);
+  RECT window;
+  GetWindowRect(framed, &window);
+  POINT onCaption{window.left + 60, window.top + 4};
+  POINT client{0, 0};
+  ClientToScreen(framed, &client);
+  ASSERT_LT(onCaption.y, client.y) << "the frame has no caption above the client area";
+  BeginDrag();
+  Script({[&] { hl::MouseMove(onCaption); }, [&] { hl::MouseUp(onCaption); }});
+  hl::PumpMessages();
+  FinishScript();
+  ASSERT_EQ(world_.drops.size(), 1u);
+  EXPECT_EQ(world_.drops[0].hwnd, framed);
+  EXPECT_FALSE(world_.drops[0].inClient);
+  EXPECT_EQ(world_.drops[0].pt, onCaption);
+  DestroyWindow(framed);
+}
+
 TEST_F(DragDropTest, AWindowTakingTheCaptureCancels) {
   BeginDrag();
   Script({[&] { hl::MouseMove(hl::At(target_, 30, 30)); },
