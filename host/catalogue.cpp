@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "host/path_text.h"
 #include "host/sqlite.h"
@@ -58,6 +59,13 @@ constexpr const char* kUpsert =
     " res_x = ?7, res_y = ?8, colour_type = ?9, bit_depth = ?10, has_alpha = ?11, thumb_width = ?12,"
     " thumb_height = ?13, info_time = ?3, catalogued_at = ?14,"
     " info_stamp = CASE WHEN info_stamp >= 2147483647 THEN 1 ELSE info_stamp + 1 END";
+constexpr const char* kLookupRange =
+    "SELECT id, file_size, file_mtime, format, width, height, res_x, res_y, colour_type, bit_depth, has_alpha,"
+    " thumb_width, thumb_height, annotation, markers, info_time, info_stamp, catalogued_at, path"
+    " FROM picture WHERE path >= ?1 AND path < ?2";
+constexpr const char* kKeywordsInRange =
+    "SELECT k.picture, k.word FROM keyword k JOIN picture p ON p.id = k.picture"
+    " WHERE p.path >= ?1 AND p.path < ?2 ORDER BY k.rowid";
 constexpr const char* kSetAnnotation = "UPDATE picture SET annotation = ?2 WHERE path = ?1";
 constexpr const char* kSetMarkers = "UPDATE picture SET markers = ?2 WHERE path = ?1";
 constexpr const char* kAddKeyword =
@@ -113,12 +121,14 @@ Result<std::string> normalise_keyword(std::string_view keyword) {
 struct Catalogue::Impl {
   std::string path;
   sql::Database db;
-  sql::Statement lookup, keywords_of, upsert, set_annotation, set_markers, add_keyword, remove_keyword, exists,
+  sql::Statement lookup, lookup_range, keywords_in_range, keywords_of, upsert, set_annotation, set_markers, add_keyword, remove_keyword, exists,
       all_keywords, rename, forget, count;
 
   Result<void> prepare_all() {
     const std::pair<sql::Statement*, const char*> all[] = {
         {&lookup, kLookup},
+        {&lookup_range, kLookupRange},
+        {&keywords_in_range, kKeywordsInRange},
         {&keywords_of, kKeywordsOf},
         {&upsert, kUpsert},
         {&set_annotation, kSetAnnotation},
@@ -209,6 +219,62 @@ Result<Catalogue> Catalogue::open(const std::string& path) {
 
 const std::string& Catalogue::path() const { return m_impl->path; }
 
+namespace {
+
+// The columns of kLookup and kLookupRange, in their order; returns the row's id.
+std::int64_t read_record(const sql::Statement& s, CatalogueRecord& r) {
+  r.file_size = s.int64(1);
+  r.file_mtime = s.int64(2);
+  r.facts.format = static_cast<PictureFormat>(s.int64(3));
+  r.facts.width = static_cast<std::int32_t>(s.int64(4));
+  r.facts.height = static_cast<std::int32_t>(s.int64(5));
+  r.facts.res_x = static_cast<std::int32_t>(s.int64(6));
+  r.facts.res_y = static_cast<std::int32_t>(s.int64(7));
+  r.facts.colour = static_cast<ColourType>(s.int64(8));
+  r.facts.bit_depth = static_cast<std::uint16_t>(s.int64(9));
+  r.facts.has_alpha = s.int64(10) != 0;
+  r.thumb = {static_cast<int>(s.int64(11)), static_cast<int>(s.int64(12))};
+  r.annotation = s.text(13);
+  r.markers = static_cast<std::uint8_t>(s.int64(14));
+  r.info_time = s.int64(15);
+  r.info_stamp = static_cast<std::int32_t>(s.int64(16));
+  r.catalogued_at = s.int64(17);
+  return s.int64(0);
+}
+
+}  // namespace
+
+Result<std::vector<CatalogueRecord>> Catalogue::lookup_folder(std::string_view folder, bool recursive) {
+  Impl& m = *m_impl;
+  std::string low(folder);
+  if (low.empty() || low.back() != '/') low += '/';
+  std::string high = low;
+  high.back() = '/' + 1;  // every path that starts with "folder/" sorts below "folder0"
+  std::vector<CatalogueRecord> records;
+  std::unordered_map<std::int64_t, std::size_t> by_id;
+  m.lookup_range.use().bind_blob(1, low).bind_blob(2, high);
+  for (;;) {
+    auto row = m.lookup_range.step();
+    if (!row) return row.error();
+    if (!*row) break;
+    CatalogueRecord r;
+    r.path = m.lookup_range.text(18);
+    if (!recursive && r.path.find('/', low.size()) != std::string::npos) continue;
+    const std::int64_t id = read_record(m.lookup_range, r);
+    by_id.emplace(id, records.size());
+    records.push_back(std::move(r));
+  }
+  m.keywords_in_range.use().bind_blob(1, low).bind_blob(2, high);
+  for (;;) {
+    auto row = m.keywords_in_range.step();
+    if (!row) return row.error();
+    if (!*row) break;
+    const auto it = by_id.find(m.keywords_in_range.int64(0));
+    if (it != by_id.end()) records[it->second].keywords.push_back(m.keywords_in_range.text(1));
+  }
+  return records;
+}
+
 Result<std::optional<CatalogueRecord>> Catalogue::lookup(std::string_view path) {
   Impl& m = *m_impl;
   m.lookup.use().bind_blob(1, path);
@@ -217,23 +283,7 @@ Result<std::optional<CatalogueRecord>> Catalogue::lookup(std::string_view path) 
   if (!*row) return std::optional<CatalogueRecord>{};
   CatalogueRecord r;
   r.path = std::string(path);
-  const std::int64_t id = m.lookup.int64(0);
-  r.file_size = m.lookup.int64(1);
-  r.file_mtime = m.lookup.int64(2);
-  r.facts.format = static_cast<PictureFormat>(m.lookup.int64(3));
-  r.facts.width = static_cast<std::int32_t>(m.lookup.int64(4));
-  r.facts.height = static_cast<std::int32_t>(m.lookup.int64(5));
-  r.facts.res_x = static_cast<std::int32_t>(m.lookup.int64(6));
-  r.facts.res_y = static_cast<std::int32_t>(m.lookup.int64(7));
-  r.facts.colour = static_cast<ColourType>(m.lookup.int64(8));
-  r.facts.bit_depth = static_cast<std::uint16_t>(m.lookup.int64(9));
-  r.facts.has_alpha = m.lookup.int64(10) != 0;
-  r.thumb = {static_cast<int>(m.lookup.int64(11)), static_cast<int>(m.lookup.int64(12))};
-  r.annotation = m.lookup.text(13);
-  r.markers = static_cast<std::uint8_t>(m.lookup.int64(14));
-  r.info_time = m.lookup.int64(15);
-  r.info_stamp = static_cast<std::int32_t>(m.lookup.int64(16));
-  r.catalogued_at = m.lookup.int64(17);
+  const std::int64_t id = read_record(m.lookup, r);
   m.lookup.use();
   m.keywords_of.use().bind(1, id);
   for (;;) {

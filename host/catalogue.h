@@ -58,6 +58,8 @@ class Catalogue {
   const std::string& path() const;
 
   Result<std::optional<CatalogueRecord>> lookup(std::string_view path);
+  // Every record of a picture in the folder (and, with recursive, below it), in two queries.
+  Result<std::vector<CatalogueRecord>> lookup_folder(std::string_view folder, bool recursive);
   Result<void> store(const PictureUpdate& update);
   Result<void> store(std::span<const PictureUpdate> updates);  // one transaction: all or none
   Result<std::size_t> count();

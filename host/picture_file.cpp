@@ -43,6 +43,14 @@ PictureFormat sniff_format(std::span<const unsigned char> head) {
   return PictureFormat::Unknown;
 }
 
+PictureFormat sniff_file(std::string_view path) {
+  auto opened = open_regular_file(path);
+  if (!opened) return PictureFormat::Unknown;
+  std::array<unsigned char, 16> head{};
+  const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
+  return sniff_format({head.data(), n});
+}
+
 Result<PictureFacts> read_picture_facts(std::string_view path) {
   auto decoded = decode(path, nullptr);
   if (!decoded) return decoded.error();

@@ -29,5 +29,7 @@ Result<DecodedPicture> decode_picture(std::string_view path, Size box);
 
 // The format told by the first bytes of a file, whatever its name.
 PictureFormat sniff_format(std::span<const unsigned char> head);
+// The same for a file on disk; Unknown when it cannot be read.
+PictureFormat sniff_file(std::string_view path);
 
 }  // namespace host

@@ -46,6 +46,13 @@ ThumbnailResult make_thumbnail(const ThumbnailJob& job, const DesktopThumbnails*
       return out;
     }
   }
+  if (out.file_size == 0 || sniff_file(job.path) == PictureFormat::Unknown) {
+    out.not_a_picture = true;
+    out.error = "\"";
+    out.error += display_text(file_name(job.path));
+    out.error += out.file_size == 0 ? "\": the file is empty" : "\": not a picture in a known format";
+    return out;
+  }
   const int side = static_cast<int>(size);
   auto decoded = decode_picture(job.path, {side, side});
   if (!decoded) {

@@ -26,6 +26,7 @@ struct ThumbnailResult {
   std::optional<PictureFacts> facts;  // when asked for and the picture could be read
   Bitmap thumbnail;                   // empty when the picture could not be read
   bool from_desktop_cache = false;
+  bool not_a_picture = false;  // the file is of no picture format at all (error says so)
   std::string error;  // status-line message when thumbnail is empty
 
   bool ok() const { return !thumbnail.empty(); }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 #include "host/catalogue.h"
 #include "test_pictures.h"
 
@@ -146,6 +148,31 @@ TEST(Catalogue, RenameCarriesTheRecordAndDropsAStaleOne) {
   ASSERT_TRUE(c.forget("/stale.jpg").ok());
   EXPECT_EQ(*c.count(), 0u);
   EXPECT_TRUE(c.all_keywords()->empty());  // keywords went with their picture
+}
+
+TEST(Catalogue, FolderLookupTakesTheFolderAndOnlyIt) {
+  TempFolder dir;
+  Catalogue c = open_or_fail(dir.file("c.db"));
+  for (const char* p : {"/pics/a.jpg", "/pics/b.jpg", "/pics/sub/c.jpg", "/pics0/d.jpg", "/pics-other/e.jpg", "/other/f.jpg"}) {
+    ASSERT_TRUE(c.store(update(p)).ok());
+  }
+  ASSERT_TRUE(c.add_keyword("/pics/b.jpg", "one").ok());
+  ASSERT_TRUE(c.add_keyword("/pics/b.jpg", "two").ok());
+  ASSERT_TRUE(c.add_keyword("/pics/sub/c.jpg", "three").ok());
+  auto paths = [&](bool recursive) {
+    std::map<std::string, std::string> m;
+    auto records = c.lookup_folder("/pics", recursive);
+    EXPECT_TRUE(records.ok());
+    for (const auto& r : *records) m[r.path] = r.keyword_text();
+    return m;
+  };
+  EXPECT_EQ(paths(false), (std::map<std::string, std::string>{{"/pics/a.jpg", ""}, {"/pics/b.jpg", "one;two"}}));
+  EXPECT_EQ(paths(true), (std::map<std::string, std::string>{
+                             {"/pics/a.jpg", ""}, {"/pics/b.jpg", "one;two"}, {"/pics/sub/c.jpg", "three"}}));
+  auto one = c.lookup_folder("/pics/", false);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(one->size(), 2u);
+  EXPECT_EQ((*one)[0].facts, update("x").facts);
 }
 
 TEST(Catalogue, DefaultPlaceFollowsXdgDataHome) {

@@ -1,0 +1,248 @@
+#include "host/entry_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/path_text.h"
+#include "host/records.h"
+
+namespace host {
+
+EntryTable::EntryTable(Catalogue* catalogue, std::size_t info_records)
+    : m_catalogue(catalogue), m_infos(std::max<std::size_t>(info_records, 1)), m_info_owner(m_infos.size(), -1) {}
+
+void EntryTable::clear() {
+  m_slots.clear();
+  m_by_path.clear();
+  m_by_record_path.clear();
+  m_pending.clear();
+  m_loaded_folders.clear();
+  std::fill(m_info_owner.begin(), m_info_owner.end(), -1);
+}
+
+EntryTable::Slot* EntryTable::slot(std::int32_t id) {
+  return id >= 0 && id < size() && !m_slots[std::size_t(id)].removed ? &m_slots[std::size_t(id)] : nullptr;
+}
+
+const EntryTable::Slot* EntryTable::slot(std::int32_t id) const {
+  return id >= 0 && id < size() && !m_slots[std::size_t(id)].removed ? &m_slots[std::size_t(id)] : nullptr;
+}
+
+bool EntryTable::valid(std::int32_t id) const { return slot(id) != nullptr; }
+
+std::int32_t EntryTable::find(std::string_view path) const {
+  const auto it = m_by_path.find(std::string(path));
+  return it != m_by_path.end() ? it->second : -1;
+}
+
+void EntryTable::load_folder(const std::string& folder) {
+  if (m_catalogue == nullptr || !m_loaded_folders.emplace(folder, true).second) return;
+  auto records = m_catalogue->lookup_folder(folder, false);
+  if (!records) return;  // an unreadable catalogue leaves the pictures uncatalogued; they are read again
+  auto& pending = m_pending[folder];
+  for (auto& r : *records) {
+    std::string p = r.path;
+    pending.emplace(std::move(p), std::move(r));
+  }
+}
+
+Result<std::int32_t> EntryTable::add(std::span<const FolderEntry> batch) {
+  const std::int32_t first = size();
+  for (const FolderEntry& e : batch) {
+    if (m_by_path.count(e.path) != 0) continue;  // listed already
+    const std::string folder(parent_folder(e.path));
+    load_folder(folder);
+    Slot& s = m_slots.emplace_back();
+    s.entry = e;
+    if (auto f = m_pending.find(folder); f != m_pending.end()) {
+      if (auto r = f->second.find(e.path); r != f->second.end()) {
+        s.record = std::move(r->second);
+        f->second.erase(r);
+      }
+    }
+    refresh_file_entry(s);
+    const auto id = static_cast<std::int32_t>(m_slots.size() - 1);
+    m_by_path.emplace(e.path, id);
+    m_by_record_path.emplace(s.file.szPath, id);
+  }
+  return first;
+}
+
+void EntryTable::refresh_file_entry(Slot& s) { fill_file_entry(s.file, s.entry, s.record ? &*s.record : nullptr); }
+
+const FolderEntry* EntryTable::folder_entry(std::int32_t id) const {
+  const Slot* s = slot(id);
+  return s ? &s->entry : nullptr;
+}
+
+FileEntry* EntryTable::file_entry(std::int32_t id) {
+  Slot* s = slot(id);
+  return s ? &s->file : nullptr;
+}
+
+const CatalogueRecord* EntryTable::record(std::int32_t id) const {
+  const Slot* s = slot(id);
+  return s && s->record ? &*s->record : nullptr;
+}
+
+ImageInfo* EntryTable::image_info(std::int32_t id) {
+  Slot* s = slot(id);
+  if (s == nullptr || !s->record) return nullptr;
+  if (s->info < 0 || m_info_owner[std::size_t(s->info)] != id) {
+    s->info = static_cast<std::int32_t>(m_next_info);
+    m_info_owner[m_next_info] = id;
+    m_next_info = (m_next_info + 1) % m_infos.size();
+  }
+  ImageInfo& info = m_infos[std::size_t(s->info)];
+  fill_image_info(info, *s->record);
+  info.bInCache = s->placement.in_cache ? 1 : 0;
+  info.iCacheSlot = s->placement.slot;
+  info.iCacheWidth = s->placement.width;
+  info.iCacheHeight = s->placement.height;
+  return &info;
+}
+
+ImageInfo* EntryTable::image_info_for_path(const char* path) {
+  if (path == nullptr) return nullptr;
+  if (const auto it = m_by_record_path.find(path); it != m_by_record_path.end()) return image_info(it->second);
+  return image_info(find(std::string_view(path, ::strnlen(path, FE_PATH_ROOM))));
+}
+
+void EntryTable::set_cache_placement(std::int32_t id, CachePlacement placement) {
+  if (Slot* s = slot(id)) s->placement = placement;
+}
+
+const std::string& EntryTable::problem(std::int32_t id) const {
+  static const std::string none;
+  const Slot* s = slot(id);
+  return s ? s->problem : none;
+}
+
+std::vector<ThumbnailJob> EntryTable::jobs_for_facts(Size box) const {
+  std::vector<ThumbnailJob> jobs;
+  for (std::int32_t id = 0; id < size(); ++id) {
+    const Slot& s = m_slots[std::size_t(id)];
+    if (s.removed || s.not_a_picture || !s.problem.empty()) continue;
+    if (s.record && s.record->is_current(s.entry.size, s.entry.mtime)) continue;
+    jobs.push_back({id, s.entry.path, box, true});
+  }
+  return jobs;
+}
+
+Result<void> EntryTable::reload_record(Slot& s) {
+  auto found = m_catalogue->lookup(s.entry.path);
+  if (!found) return found.error();
+  s.record = std::move(*found);
+  return {};
+}
+
+Result<EntryTable::Applied> EntryTable::apply(std::span<const ThumbnailResult> results) {
+  Applied applied;
+  std::vector<PictureUpdate> updates;
+  std::vector<std::int32_t> updated;
+  for (const ThumbnailResult& r : results) {
+    const auto id = static_cast<std::int32_t>(r.key);
+    Slot* s = slot(id);
+    if (s == nullptr || s->entry.path != r.path) continue;  // deleted or renamed meanwhile
+    if (r.not_a_picture) {
+      s->not_a_picture = true;
+      s->problem = r.error;
+      continue;
+    }
+    if (!r.ok()) {
+      if (s->problem != r.error) {
+        s->problem = r.error;
+        applied.problems.push_back(r.error);
+        applied.changed.push_back(id);
+      }
+      continue;
+    }
+    s->problem.clear();
+    if (!r.facts) continue;
+    s->entry.size = r.file_size;
+    s->entry.mtime = r.file_mtime;
+    updates.push_back({r.path, r.file_size, r.file_mtime, *r.facts, {r.thumbnail.width(), r.thumbnail.height()}});
+    updated.push_back(id);
+  }
+  if (!updates.empty() && m_catalogue != nullptr) {
+    if (auto stored = m_catalogue->store(updates); !stored) return stored.error();
+  }
+  for (std::size_t i = 0; i < updated.size(); ++i) {
+    Slot& s = m_slots[std::size_t(updated[i])];
+    if (m_catalogue != nullptr) {
+      if (auto loaded = reload_record(s); !loaded) return loaded.error();
+    }
+    refresh_file_entry(s);
+    applied.changed.push_back(updated[i]);
+  }
+  return applied;
+}
+
+Result<void> EntryTable::set_annotation(std::int32_t id, std::string_view text) {
+  Slot* s = slot(id);
+  if (s == nullptr || !s->record || m_catalogue == nullptr) return Error{"The entry is not a catalogued picture"};
+  if (auto done = m_catalogue->set_annotation(s->entry.path, text); !done) return done;
+  s->record->annotation = std::string(text);
+  return {};
+}
+
+Result<void> EntryTable::add_keyword(std::int32_t id, std::string_view keyword) {
+  Slot* s = slot(id);
+  if (s == nullptr || !s->record || m_catalogue == nullptr) return Error{"The entry is not a catalogued picture"};
+  if (auto done = m_catalogue->add_keyword(s->entry.path, keyword); !done) return done;
+  return reload_record(*s);
+}
+
+Result<void> EntryTable::remove_keyword(std::int32_t id, std::string_view keyword) {
+  Slot* s = slot(id);
+  if (s == nullptr || !s->record || m_catalogue == nullptr) return Error{"The entry is not a catalogued picture"};
+  if (auto done = m_catalogue->remove_keyword(s->entry.path, keyword); !done) return done;
+  return reload_record(*s);
+}
+
+Result<void> EntryTable::rename(std::int32_t id, std::string_view new_name) {
+  Slot* s = slot(id);
+  if (s == nullptr) return Error{"No such entry"};
+  auto renamed = rename_file(s->entry.path, new_name);
+  if (!renamed) return renamed.error();
+  if (*renamed == s->entry.path) return {};
+  const std::string old_path = s->entry.path;
+  m_by_path.erase(old_path);
+  m_by_path[*renamed] = id;
+  s->entry.path = *renamed;
+  Result<void> catalogued;
+  if (s->record && m_catalogue != nullptr) {
+    catalogued = m_catalogue->rename(old_path, *renamed);
+    s->record->path = *renamed;
+  }
+  refresh_file_entry(*s);
+  // The file is renamed either way; a catalogue that could not follow is reported.
+  return catalogued;
+}
+
+Result<TrashedFile> EntryTable::move_to_trash(std::int32_t id, const Trash& trash) {
+  Slot* s = slot(id);
+  if (s == nullptr) return Error{"No such entry"};
+  auto trashed = trash.move_to_trash(s->entry.path);
+  if (!trashed) return trashed;
+  m_by_path.erase(s->entry.path);
+  m_by_record_path.erase(s->file.szPath);
+  s->removed = true;
+  return trashed;
+}
+
+std::string EntryTable::status_text() const {
+  std::size_t files = 0, pictures = 0, unreadable = 0;
+  for (const Slot& s : m_slots) {
+    if (s.removed) continue;
+    ++files;
+    pictures += s.record ? 1 : 0;
+    unreadable += s.problem.empty() || s.not_a_picture ? 0 : 1;
+  }
+  std::string text = std::to_string(files) + (files == 1 ? " file, " : " files, ") + std::to_string(pictures) +
+                     (pictures == 1 ? " picture" : " pictures");
+  if (unreadable != 0) text += ", " + std::to_string(unreadable) + " unreadable";
+  return text;
+}
+
+}  // namespace host

@@ -1,0 +1,110 @@
+// The host's entries on the window thread: each scanned file with its FileEntry record (at a stable address,
+// as the control reads it in place), its catalogue record when it is a catalogued picture, and its ImageInfo
+// made from that record when the control asks. Results from the thumbnail pool are catalogued here in one
+// transaction per drain; renames and deletions go to disk first, then to the catalogue and the records.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/file_ops.h"
+#include "host/folder_scan.h"
+#include "host/thumbnail_maker.h"
+#include "model/host_records.h"
+
+namespace host {
+
+// Where the thumbnail cache holds an entry's thumbnail; copied into the entry's ImageInfo.
+struct CachePlacement {
+  bool in_cache = false;
+  LONG slot = 0;
+  LONG width = 0;
+  LONG height = 0;
+};
+
+class EntryTable {
+ public:
+  // catalogue may be null: then no entry is a catalogued picture. info_records: how many ImageInfo records
+  // are kept made at once (a record stays valid until that many other lookups later).
+  explicit EntryTable(Catalogue* catalogue, std::size_t info_records = 4096);
+
+  void clear();
+
+  // Adds scanned entries; ids follow on from the last one. The catalogue is read once per folder.
+  Result<std::int32_t> add(std::span<const FolderEntry> batch);
+  std::int32_t size() const { return static_cast<std::int32_t>(m_slots.size()); }
+  // In range and not deleted.
+  bool valid(std::int32_t id) const;
+  std::int32_t find(std::string_view path) const;  // -1 when not listed
+
+  const FolderEntry* folder_entry(std::int32_t id) const;
+  FileEntry* file_entry(std::int32_t id);
+  const CatalogueRecord* record(std::int32_t id) const;
+  // The entry's ImageInfo made afresh from its record; null when the entry is not a catalogued picture.
+  ImageInfo* image_info(std::int32_t id);
+  // What LookupImageInfo answers: path is the szPath of one of these entries, or a text equal to one.
+  ImageInfo* image_info_for_path(const char* path);
+
+  void set_cache_placement(std::int32_t id, CachePlacement placement);
+  // Why the entry has no picture ("" when it has one or was not read yet).
+  const std::string& problem(std::int32_t id) const;
+
+  // Jobs for the entries whose facts must be read: not catalogued, or changed since they were.
+  std::vector<ThumbnailJob> jobs_for_facts(Size box) const;
+
+  struct Applied {
+    std::vector<std::int32_t> changed;  // entries whose records changed
+    std::vector<std::string> problems;  // one status message per picture that could not be read
+  };
+  // Takes the pool's results (keys are entry ids); pictures read for the first time are catalogued.
+  Result<Applied> apply(std::span<const ThumbnailResult> results);
+
+  Result<void> set_annotation(std::int32_t id, std::string_view text);
+  Result<void> add_keyword(std::int32_t id, std::string_view keyword);
+  Result<void> remove_keyword(std::int32_t id, std::string_view keyword);
+  // Renames on disk (never replacing a file), then the catalogue record and the entry.
+  Result<void> rename(std::int32_t id, std::string_view new_name);
+  // Moves the file to the Trash; the entry is then no longer valid. Its catalogue record stays, so a
+  // restored file keeps its annotation and keywords.
+  Result<TrashedFile> move_to_trash(std::int32_t id, const Trash& trash);
+
+  // "120 files, 100 pictures, 2 unreadable"
+  std::string status_text() const;
+
+ private:
+  struct Slot {
+    FolderEntry entry;
+    FileEntry file{};
+    std::optional<CatalogueRecord> record;
+    CachePlacement placement;
+    std::string problem;
+    std::int32_t info = -1;  // index into m_infos while that record is this entry's
+    bool removed = false;
+    bool not_a_picture = false;
+  };
+  Slot* slot(std::int32_t id);
+  const Slot* slot(std::int32_t id) const;
+  void refresh_file_entry(Slot& s);
+  Result<void> reload_record(Slot& s);
+  void load_folder(const std::string& folder);
+
+  Catalogue* m_catalogue;
+  std::deque<Slot> m_slots;
+  std::unordered_map<std::string, std::int32_t> m_by_path;
+  std::unordered_map<const char*, std::int32_t> m_by_record_path;  // &FileEntry::szPath -> id
+  // Catalogue records of folders being added, taken out as their entries arrive.
+  std::unordered_map<std::string, std::unordered_map<std::string, CatalogueRecord>> m_pending;
+  std::unordered_map<std::string, bool> m_loaded_folders;
+  std::vector<ImageInfo> m_infos;
+  std::vector<std::int32_t> m_info_owner;
+  std::size_t m_next_info = 0;
+};
+
+}  // namespace host

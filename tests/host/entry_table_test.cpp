@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "host/entry_table.h"
+#include "host/thumbnail_pool.h"
+#include "model/record_reading.h"
+#include "test_pictures.h"
+
+namespace host {
+namespace {
+
+using host_test::TempFolder;
+
+class EntryTableFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::mkdir(pictures.c_str(), 0700);
+    host_test::write_jpeg(pictures + "/photo.jpg", 640, 480, {.density_unit = 1, .x_density = 72, .y_density = 72});
+    host_test::write_png(pictures + "/grey.png", 30, 20, {.kind = host_test::PngKind::Gray, .bit_depth = 16});
+    host_test::write_jpeg(pictures + "/caf\xe9.jpg", 50, 50, {.kind = host_test::JpegKind::Cmyk});
+    host_test::write_bytes(pictures + "/notes.txt", {'h', 'i'});
+    host_test::write_bytes(pictures + "/empty.jpg", {});
+    host_test::write_bytes(pictures + "/broken.png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0});
+  }
+
+  // One visit of the folder as a host makes it: scan, records, facts read on the pool, catalogued.
+  void visit(EntryTable& table) {
+    FolderScanner scanner(pictures, {.batch_size = 2});
+    while (!scanner.done()) ASSERT_TRUE(table.add(scanner.next_batch()).ok());
+    auto jobs = table.jobs_for_facts({128, 128});
+    jobs_made = jobs.size();
+    ThumbnailPool pool({.threads = 2, .desktop = std::nullopt});
+    pool.submit(std::move(jobs));
+    pool.wait_idle();
+    auto applied = table.apply(pool.completed().drain());
+    ASSERT_TRUE(applied.ok()) << applied.error().message;
+    problems = applied->problems;
+  }
+
+  TempFolder dir;
+  const std::string pictures = dir.file("pictures");
+  const std::string db = dir.file("catalogue.db");
+  std::size_t jobs_made = 0;
+  std::vector<std::string> problems;
+};
+
+TEST_F(EntryTableFlow, FirstVisitCataloguesAndFillsTheRecords) {
+  auto catalogue = Catalogue::open(db);
+  ASSERT_TRUE(catalogue.ok());
+  EntryTable table(&*catalogue);
+  visit(table);
+  EXPECT_EQ(table.size(), 6);
+  EXPECT_EQ(jobs_made, 6u);
+  ASSERT_EQ(problems.size(), 1u);  // broken.png; the text and the empty file are simply no pictures
+  EXPECT_NE(problems[0].find("broken.png"), std::string::npos);
+  EXPECT_EQ(table.status_text(), "6 files, 3 pictures, 1 unreadable");
+
+  const std::int32_t photo = table.find(pictures + "/photo.jpg");
+  const FileEntry* fe = table.file_entry(photo);
+  ASSERT_NE(fe, nullptr);
+  EXPECT_EQ(fe->dwFlags, FE_RENAMABLE | FE_HASINFO | FE_OWNINFO);
+  EXPECT_EQ(EntryPath(fe), pictures + "/photo.jpg");
+  ImageInfo* ii = table.image_info_for_path(fe->szPath);
+  ASSERT_NE(ii, nullptr);
+  EXPECT_EQ(GetImageValues(fe, ii), (ImageValues{640, 480, 2835, 2835, CT_RGB, 24}));
+  EXPECT_EQ(ResolutionToDpi(ii->lResX), 72);
+  EXPECT_EQ(ii->wThumbWidth, 128);
+  EXPECT_EQ(ii->wThumbHeight, 96);
+  EXPECT_FALSE(IsOutOfDate(fe, ii));
+
+  const std::int32_t grey = table.find(pictures + "/grey.png");
+  EXPECT_EQ(GetImageValues(table.file_entry(grey), nullptr).wColorType, CT_GRAY);
+  EXPECT_EQ(table.file_entry(grey)->wBitDepth, 16);
+  EXPECT_EQ(table.file_entry(table.find(pictures + "/caf\xe9.jpg"))->wColorType, CT_CMYK);
+  for (const char* none : {"/notes.txt", "/empty.jpg", "/broken.png"}) {
+    const std::int32_t id = table.find(pictures + none);
+    EXPECT_EQ(table.file_entry(id)->dwFlags, FE_RENAMABLE) << none;
+    EXPECT_EQ(table.image_info(id), nullptr) << none;
+    EXPECT_FALSE(table.problem(id).empty()) << none;
+  }
+  EXPECT_NE(table.problem(table.find(pictures + "/empty.jpg")).find("empty"), std::string::npos);
+}
+
+TEST_F(EntryTableFlow, SecondVisitNeedsNoDecodingAndKeepsWhatTheUserWrote) {
+  {
+    auto catalogue = Catalogue::open(db);
+    EntryTable table(&*catalogue);
+    visit(table);
+    const std::int32_t photo = table.find(pictures + "/photo.jpg");
+    ASSERT_TRUE(table.set_annotation(photo, "At the lake").ok());
+    ASSERT_TRUE(table.add_keyword(photo, "lake").ok());
+    ASSERT_TRUE(table.add_keyword(photo, "summer").ok());
+    ASSERT_TRUE(table.remove_keyword(photo, "lake").ok());
+    EXPECT_FALSE(table.set_annotation(table.find(pictures + "/notes.txt"), "x").ok());
+  }
+  auto catalogue = Catalogue::open(db);  // a restart
+  EntryTable table(&*catalogue);
+  visit(table);
+  EXPECT_EQ(jobs_made, 3u);  // the catalogued pictures are known; the three others are looked at again
+  const std::int32_t photo = table.find(pictures + "/photo.jpg");
+  const ImageInfo* ii = table.image_info(photo);
+  ASSERT_NE(ii, nullptr);
+  EXPECT_EQ(InfoAnnotation(ii), "At the lake");
+  EXPECT_EQ(InfoKeywords(ii), "summer");
+  EXPECT_EQ(table.file_entry(photo)->dwFlags & (FE_HASINFO | FE_OWNINFO), FE_HASINFO | FE_OWNINFO);
+}
+
+TEST_F(EntryTableFlow, ChangedFileIsOutOfDateUntilReadAgain) {
+  {
+    auto catalogue = Catalogue::open(db);
+    EntryTable table(&*catalogue);
+    visit(table);
+  }
+  const std::string photo_path = pictures + "/photo.jpg";
+  host_test::write_jpeg(photo_path, 320, 200);
+  struct stat st {};
+  ::stat(photo_path.c_str(), &st);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtime + 50, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, photo_path.c_str(), times, 0), 0);
+
+  auto catalogue = Catalogue::open(db);
+  EntryTable table(&*catalogue);
+  FolderScanner scanner(pictures);
+  ASSERT_TRUE(table.add(scanner.next_batch()).ok());
+  const std::int32_t photo = table.find(photo_path);
+  FileEntry* fe = table.file_entry(photo);
+  EXPECT_EQ(fe->dwFlags & (FE_HASINFO | FE_OWNINFO), FE_HASINFO);
+  EXPECT_TRUE(IsOutOfDate(fe, table.image_info(photo)));
+  EXPECT_EQ(GetImageValues(fe, table.image_info(photo)).lWidth, 640);  // the catalogue's until read again
+
+  auto jobs = table.jobs_for_facts({128, 128});
+  ASSERT_EQ(std::count_if(jobs.begin(), jobs.end(), [&](auto& j) { return j.key == photo; }), 1);
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt});
+  pool.submit(std::move(jobs));
+  pool.wait_idle();
+  ASSERT_TRUE(table.apply(pool.completed().drain()).ok());
+  EXPECT_EQ(fe->dwFlags & (FE_HASINFO | FE_OWNINFO), FE_HASINFO | FE_OWNINFO);
+  EXPECT_EQ(GetImageValues(fe, table.image_info(photo)).lWidth, 320);
+  EXPECT_FALSE(IsOutOfDate(fe, table.image_info(photo)));
+}
+
+TEST_F(EntryTableFlow, RenameAndDeleteGoToDiskCatalogueAndRecords) {
+  auto catalogue = Catalogue::open(db);
+  EntryTable table(&*catalogue);
+  visit(table);
+  const std::int32_t photo = table.find(pictures + "/photo.jpg");
+  ASSERT_TRUE(table.add_keyword(photo, "kept").ok());
+  table.file_entry(photo)->bSelected = 1;
+
+  auto refused = table.rename(photo, "grey.png");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(table.find(pictures + "/photo.jpg"), photo);
+  EXPECT_FALSE(table.rename(photo, "../escape.jpg").ok());
+
+  ASSERT_TRUE(table.rename(photo, "lake.jpg").ok());
+  EXPECT_EQ(table.find(pictures + "/photo.jpg"), -1);
+  EXPECT_EQ(table.find(pictures + "/lake.jpg"), photo);
+  EXPECT_EQ(EntryPath(table.file_entry(photo)), pictures + "/lake.jpg");
+  EXPECT_EQ(table.file_entry(photo)->bSelected, 1u);
+  EXPECT_EQ(InfoKeywords(table.image_info(photo)), "kept");
+  EXPECT_EQ((*catalogue->lookup(pictures + "/lake.jpg"))->keyword_text(), "kept");
+
+  const Trash trash(dir.file("Trash"));
+  auto trashed = table.move_to_trash(photo, trash);
+  ASSERT_TRUE(trashed.ok()) << trashed.error().message;
+  EXPECT_FALSE(table.valid(photo));
+  EXPECT_EQ(table.file_entry(photo), nullptr);
+  EXPECT_EQ(table.status_text(), "5 files, 2 pictures, 1 unreadable");
+  ASSERT_TRUE(trash.restore(*trashed).ok());
+  EXPECT_EQ((*catalogue->lookup(pictures + "/lake.jpg"))->keyword_text(), "kept");
+}
+
+TEST(EntryTable, ImageInfoRecordsAreReusedInTurn) {
+  TempFolder dir;
+  auto catalogue = Catalogue::open(dir.file("c.db"));
+  std::vector<FolderEntry> entries;
+  std::vector<PictureUpdate> updates;
+  for (int i = 0; i < 5; ++i) {
+    const std::string p = "/pics/" + std::to_string(i) + ".jpg";
+    entries.push_back({p, 10, 100, true});
+    updates.push_back({p, 10, 100, {PictureFormat::Jpeg, 100 + i, 50, 0, 0, ColourType::Rgb, 24, false}, {64, 32}});
+  }
+  ASSERT_TRUE(catalogue->store(updates).ok());
+  EntryTable table(&*catalogue, 2);
+  ASSERT_TRUE(table.add(entries).ok());
+  table.set_cache_placement(0, {true, 3, 64, 32});
+  ImageInfo* first = table.image_info(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->lWidth, 100);
+  EXPECT_EQ(first->bInCache, 1u);
+  EXPECT_EQ(first->iCacheSlot, 3);
+  ImageInfo* second = table.image_info(1);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(table.image_info(0), first);  // still its own
+  ImageInfo* third = table.image_info(2);  // takes the oldest record in turn
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(third->lWidth, 102);
+  EXPECT_EQ(third->bInCache, 0u);
+  EXPECT_EQ(table.image_info(0)->lWidth, 100);  // made again when asked again
+  EXPECT_EQ(table.image_info_for_path("/pics/4.jpg")->lWidth, 104);
+  EXPECT_EQ(table.image_info_for_path("/pics/none.jpg"), nullptr);
+  EXPECT_EQ(table.image_info(99), nullptr);
+  EXPECT_EQ(table.file_entry(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace host
