@@ -21,4 +21,12 @@ void InputKey(int vk, bool down, char ch = 0);
 // A character without a key (text input methods): queues WM_CHAR to the focus window.
 void InputChar(char ch);
 
+// Events of native windows (top-level windows and pop-ups) from the backend.
+// The window manager or the user moved or resized it (screen coordinates of the whole window).
+void NativeWindowMoved(HWND hwnd, const RECT& screenRect);
+// The user asked to close it: WM_SYSCOMMAND (SC_CLOSE) is posted, which by default closes it.
+void NativeCloseRequested(HWND hwnd);
+// It got (true) or lost (false) the keyboard focus of the display.
+void NativeActivated(HWND hwnd, bool active);
+
 }  // namespace platform

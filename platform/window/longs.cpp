@@ -40,7 +40,8 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
   switch (index) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return static_cast<LONG_PTR>(w->instance.v);
-    case GWLP_HWNDPARENT: return static_cast<LONG_PTR>(w->owner.v);
+    case GWLP_HWNDPARENT:
+      return static_cast<LONG_PTR>((w->style & WS_CHILD) ? (IsDesktop(w->parent) ? 0u : w->parent.v) : w->owner.v);
     case GWLP_ID: return w->id;
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
     case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);

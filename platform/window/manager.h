@@ -92,6 +92,7 @@ struct State {
   ClickMemory lastClick;
   UINT doubleClickTime = 500;
   bool suppressActivateFocus = false;
+  bool fromBackend = false;  // a change reported by the backend is not sent back to it
   std::thread::id thread;
   int sendDepth = 0;
 };

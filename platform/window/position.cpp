@@ -13,6 +13,27 @@
 namespace platform::window {
 namespace {
 
+bool IsOwnedBy(HWND hwnd, HWND owner) {
+  int guard = 0;
+  for (Window* w = Find(hwnd); w && w->owner && guard < 64; w = Find(w->owner), ++guard)
+    if (w->owner == owner) return true;
+  return false;
+}
+
+// Windows owned by `owner` (directly or through other owned windows) stay above it, in their
+// order, as pop-ups and tips must.
+void KeepOwnedAbove(std::vector<HWND>& c, HWND owner) {
+  auto ownerPos = std::find(c.begin(), c.end(), owner);
+  if (ownerPos == c.end()) return;
+  std::vector<HWND> owned;
+  for (auto it = c.begin(); it != ownerPos; ++it)
+    if (IsOwnedBy(*it, owner)) owned.push_back(*it);
+  if (owned.empty()) return;
+  std::erase_if(c, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+  ownerPos = std::find(c.begin(), c.end(), owner);
+  c.insert(ownerPos + 1, owned.begin(), owned.end());
+}
+
 void ReorderAmongSiblings(Window& w, HWND insertAfter) {
   Window* parent = Find(w.parent, true);
   if (!parent) return;
@@ -26,6 +47,7 @@ void ReorderAmongSiblings(Window& w, HWND insertAfter) {
   });
   if (insertAfter == HWND_BOTTOM) {
     c.insert(c.begin(), w.self);
+    return;
   } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST ||
              insertAfter == HWND_NOTOPMOST) {
     c.insert((w.exStyle & WS_EX_TOPMOST) ? c.end() : firstTopmost, w.self);
@@ -34,6 +56,7 @@ void ReorderAmongSiblings(Window& w, HWND insertAfter) {
     auto it = std::find(c.begin(), c.end(), insertAfter);
     c.insert(it == c.end() ? c.end() : it, w.self);
   }
+  if (IsDesktop(w.parent)) KeepOwnedAbove(c, w.self);
 }
 
 // Part of the parent's client area a child covered and no longer covers (parent coordinates).
@@ -163,7 +186,7 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   if (sized) {
     if (SurfaceProvider* sp = GetSurfaceProvider()) sp->WindowResized(hwnd, pos.cx, pos.cy);
   }
-  if (w->native) {
+  if (w->native && !S().fromBackend) {
     Backend& b = GetBackend();
     if (moved || sized) {
       RECT sr;

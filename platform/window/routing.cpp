@@ -200,3 +200,30 @@ void InputChar(char ch) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void NativeWindowMoved(HWND hwnd, const RECT& screenRect) {
+  window::Window* w = Find(hwnd);
+  if (!w || !w->native) return;
+  // The backend knows already; do not tell it again.
+  bool saved = S().fromBackend;
+  S().fromBackend = true;
+  window::SetPosition(hwnd, HWND(), screenRect.left, screenRect.top, Width(screenRect), Height(screenRect),
+                      SWP_NOZORDER | SWP_NOACTIVATE);
+  S().fromBackend = saved;
+}
+
+void NativeCloseRequested(HWND hwnd) {
+  if (Find(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void NativeActivated(HWND hwnd, bool active) {
+  if (!Find(hwnd)) return;
+  if (active)
+    SetActiveWindow(hwnd);
+  else if (GetActiveWindow() == window::TopLevelAncestor(hwnd))
+    SetActiveWindow(HWND());
+}
+
+}  // namespace platform
