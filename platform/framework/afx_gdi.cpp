@@ -267,3 +267,18 @@ SIZE CDC::GetOutputTextExtent(LPCSTR text, int len) const {
   ::GetTextExtentPoint32(m_hDC, text, len, &s);
   return s;
 }
+
+// Window DCs.
+
+CPaintDC::CPaintDC(HWND hwnd) : m_hWnd(hwnd) { Attach(BeginPaint(hwnd, &m_ps)); }
+
+CPaintDC::~CPaintDC() {
+  EndPaint(m_hWnd, &m_ps);
+  Detach();
+}
+
+CClientDC::CClientDC(HWND hwnd) : m_hWnd(hwnd) { Attach(GetDC(hwnd)); }
+
+CClientDC::~CClientDC() {
+  if (m_hDC) ReleaseDC(m_hWnd, Detach());
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/gdi/api.h"
+#include "platform/window/paint.h"
+#include "platform/window/window_types.h"
 
 class CGdiObject {
  public:
@@ -215,6 +217,23 @@ class CDC {
 
  private:
   HGDIOBJ Select(HGDIOBJ h);
+};
+
+// The paint DC of a window between BeginPaint and EndPaint, clipped to its update region.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(HWND hwnd);
+  ~CPaintDC() override;
+  HWND m_hWnd;
+  PAINTSTRUCT m_ps;
+};
+
+// A DC of a window's visible client area, between GetDC and ReleaseDC.
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(HWND hwnd);
+  ~CClientDC() override;
+  HWND m_hWnd;
 };
 
 // Frees the temporary wrappers FromHandle made (a message loop calls this when idle).

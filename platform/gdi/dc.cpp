@@ -85,7 +85,7 @@ Target::~Target() {
 
 POINT Target::ToDevice(int x, int y) const {
   const DcState& st = dc_.state;
-  return POINT{x - st.windowOrg.x + st.viewportOrg.x, y - st.windowOrg.y + st.viewportOrg.y};
+  return POINT{x - st.windowOrg.x + st.viewportOrg.x + dc_.base.x, y - st.windowOrg.y + st.viewportOrg.y + dc_.base.y};
 }
 
 RECT Target::ToDevice(const RECT& r) const {
@@ -100,8 +100,16 @@ using platform::Region;
 
 namespace {
 
-POINT Offset(const DcState& st) {
-  return POINT{st.viewportOrg.x - st.windowOrg.x, st.viewportOrg.y - st.windowOrg.y};
+// Logical to backing-store coordinates.
+POINT Offset(const DeviceContext& dc) {
+  const DcState& st = dc.state;
+  return POINT{st.viewportOrg.x - st.windowOrg.x + dc.base.x, st.viewportOrg.y - st.windowOrg.y + dc.base.y};
+}
+
+// A region in device coordinates moved into backing-store coordinates.
+Region FromDevice(const DeviceContext& dc, Region r) {
+  r.Offset(dc.base.x, dc.base.y);
+  return r;
 }
 
 // Runs f on the DC's state under the lock; returns fail for an unknown DC.
@@ -166,8 +174,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       old = Swap(st.bitmap, HBITMAP(h));
       break;
     case ObjectKind::Region: {
-      const Region& r = std::get<RegionData>(o->data).region;
-      st.clip = r;
+      st.clip = FromDevice(*dc, std::get<RegionData>(o->data).region);
       return HGDIOBJ(static_cast<std::uint32_t>(RegionType(CurrentClip(*dc))));
     }
   }
@@ -286,7 +293,8 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, POINT* old) { return SetPoint(hdc, &Dc
 BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
   if (!pts || count < 0) return FALSE;
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
+    d = POINT{d.x - dc.base.x, d.y - dc.base.y};  // device coordinates leave out the backing-store base
     for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x + d.x, pts[i].y + d.y};
     return TRUE;
   });
@@ -295,7 +303,8 @@ BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
 BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
   if (!pts || count < 0) return FALSE;
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
+    d = POINT{d.x - dc.base.x, d.y - dc.base.y};
     for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x - d.x, pts[i].y - d.y};
     return TRUE;
   });
@@ -329,12 +338,13 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   }
   auto* r = LookupAs<RegionData>(rgn);
   if (!r || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+  Region add = FromDevice(*dc, r->region);
   if (mode == RGN_COPY) {
-    dc->state.clip = r->region;
+    dc->state.clip = add;
   } else {
     Region base = dc->state.clip ? *dc->state.clip : CurrentClip(*dc);
     static constexpr Region::Op ops[] = {Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff};
-    dc->state.clip = Region::Combine(base, r->region, ops[mode - RGN_AND]);
+    dc->state.clip = Region::Combine(base, add, ops[mode - RGN_AND]);
   }
   return RegionType(CurrentClip(*dc));
 }
@@ -344,7 +354,7 @@ int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COP
 namespace {
 int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, Region::Op op) {
   return WithDC(hdc, ERROR, [&](DeviceContext& dc) {
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
     RECT r{left + d.x, top + d.y, right + d.x, bottom + d.y};
     Region base = dc.state.clip ? *dc.state.clip : CurrentClip(dc);
     dc.state.clip = Region::Combine(base, Region(r), op);
@@ -365,7 +375,7 @@ int GetClipBox(HDC hdc, RECT* rect) {
   if (!rect) return ERROR;
   return WithDC(hdc, ERROR, [&](DeviceContext& dc) {
     Region clip = CurrentClip(dc);
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
     RECT b = clip.Bounds();
     *rect = clip.IsEmpty() ? RECT{} : RECT{b.left - d.x, b.top - d.y, b.right - d.x, b.bottom - d.y};
     return RegionType(clip);
@@ -379,12 +389,13 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
   if (!dc || !r) return -1;
   if (!dc->state.clip) return 0;
   r->region = *dc->state.clip;
+  r->region.Offset(-dc->base.x, -dc->base.y);
   return 1;
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
     return CurrentClip(dc).Contains(POINT{x + d.x, y + d.y});
   });
 }
@@ -392,7 +403,7 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, const RECT* rect) {
   if (!rect) return FALSE;
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
-    POINT d = Offset(dc.state);
+    POINT d = Offset(dc);
     RECT r = *rect;
     OffsetRect(&r, d.x, d.y);
     return CurrentClip(dc).Intersects(r);

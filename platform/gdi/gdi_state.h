@@ -100,7 +100,7 @@ struct DcState {
   POINT windowOrg{};
   POINT brushOrg{};
   POINT position{};
-  std::optional<Region> clip;  // device coordinates; none means unclipped
+  std::optional<Region> clip;  // backing-store coordinates (device plus the DC's base); none means unclipped
 };
 
 enum class DcKind { Memory, Window, Screen };
@@ -109,7 +109,8 @@ struct DeviceContext {
   DcKind kind = DcKind::Memory;
   HWND hwnd;
   std::shared_ptr<Surface> target;  // window backing store or screen; memory DCs use the bitmap's
-  Region systemClip;                // window DCs: the visible part the window manager allows
+  POINT base{};                     // window DCs: where device (client) 0, 0 lies in the backing store
+  Region systemClip;                // window DCs: the visible part the window manager allows, store coordinates
   DcState state;
   std::vector<DcState> saved;
 };
@@ -162,6 +163,8 @@ std::uint32_t ApplyRop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::ui
 HGDIOBJ Stock(int index);
 // The 1 x 1 bitmap a new memory DC starts with.
 HGDIOBJ DefaultBitmap();
+// The bold font of window captions (never deleted, not counted).
+HGDIOBJ CaptionFont();
 void EnsureStockObjects();
 
 }  // namespace platform::gdi

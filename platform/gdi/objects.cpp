@@ -101,6 +101,12 @@ HGDIOBJ Stock(int index) {
 
 HGDIOBJ DefaultBitmap() { return Stock(DEFAULT_GUI_FONT + 1); }
 
+HGDIOBJ CaptionFont() {
+  GdiLock lock(GdiMutex());
+  static HGDIOBJ font = MakeStock(FontObject(FaceFont("MS Sans Serif", -11, FW_BOLD)));
+  return font;
+}
+
 LiveCounts GetLiveCounts() {
   GdiLock lock(GdiMutex());
   LiveCounts c;

@@ -7,6 +7,8 @@
 #include "platform/core/surface_provider.h"
 #include "platform/gdi/api.h"
 #include "platform/gdi/gdi_state.h"
+#include "platform/window/tree.h"
+#include "platform/window/window.h"
 
 namespace platform::gdi {
 
@@ -24,35 +26,54 @@ std::shared_ptr<Surface> StoreFor(HWND hwnd) {
   return stores.emplace(hwnd.v, std::make_shared<Surface>()).first->second;
 }
 
-HDC MakeWindowDC(HWND hwnd, std::shared_ptr<Surface> target, const Region& clip, DcKind kind) {
+POINT ClientOrigin(HWND hwnd) {
+  RECT c{};
+  window::ClientRectInWindow(hwnd, &c);
+  return POINT{c.left, c.top};
+}
+
+// clip is in the coordinates of `base`'s device space; the DC keeps it in store coordinates.
+HDC MakeDC(DcKind kind, HWND hwnd, std::shared_ptr<Surface> target, POINT base, Region clip) {
   auto dc = std::make_unique<DeviceContext>();
   dc->kind = kind;
   dc->hwnd = hwnd;
   dc->target = std::move(target);
-  dc->systemClip = clip;
+  dc->base = base;
+  clip.Offset(base.x, base.y);
+  dc->systemClip = std::move(clip);
   return AddDC(std::move(dc));
 }
+
+bool IsScreen(HWND hwnd) { return !hwnd || hwnd == GetDesktopWindow(); }
 
 class WindowSurfaceProvider : public SurfaceProvider {
  public:
   HDC AcquireWindowDC(HWND hwnd, const Region& clip) override {
+    if (IsScreen(hwnd)) {
+      GdiLock lock(GdiMutex());
+      return MakeDC(DcKind::Screen, hwnd, headless::ScreenSurface(), POINT{}, clip);
+    }
+    POINT base = ClientOrigin(hwnd);
     GdiLock lock(GdiMutex());
-    if (!hwnd) return MakeWindowDC(hwnd, headless::ScreenSurface(), clip, DcKind::Window);
-    return MakeWindowDC(hwnd, StoreFor(hwnd), clip, DcKind::Window);
+    return MakeDC(DcKind::Window, hwnd, StoreFor(hwnd), base, clip);
   }
 
   void ReleaseWindowDC(HDC hdc) override { gdi::ReleaseWindowDC(hdc); }
 
   void ScrollPixels(HWND hwnd, int dx, int dy, const RECT& scroll, const RECT& clip) override {
+    POINT base = ClientOrigin(hwnd);
     GdiLock lock(GdiMutex());
     auto it = Stores().find(hwnd.v);
     if (it == Stores().end()) return;
     Surface& s = *it->second;
-    // Pixels of `scroll` move by (dx, dy); only destinations inside both rectangles change.
-    RECT src = Intersection(scroll, s.Bounds());
-    RECT dst = src;
+    RECT sc = scroll, cl = clip;
+    OffsetRect(&sc, base.x, base.y);
+    OffsetRect(&cl, base.x, base.y);
+    // Pixels of the scroll rectangle move by (dx, dy); only destinations inside both rectangles
+    // change. Rows are copied through a buffer, so any overlap is safe.
+    RECT dst = Intersection(sc, s.Bounds());
     OffsetRect(&dst, dx, dy);
-    dst = Intersection(Intersection(dst, scroll), Intersection(clip, s.Bounds()));
+    dst = Intersection(Intersection(dst, sc), Intersection(cl, s.Bounds()));
     if (Empty(dst)) return;
     int w = dst.right - dst.left;
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * (dst.bottom - dst.top));
@@ -73,6 +94,30 @@ class WindowSurfaceProvider : public SurfaceProvider {
     GdiLock lock(GdiMutex());
     Stores().erase(hwnd.v);  // a DC still held keeps the surface alive until it is released
   }
+
+  bool ReadRegion(HRGN rgn, Region* out) override {
+    GdiLock lock(GdiMutex());
+    auto* r = LookupAs<RegionData>(rgn);
+    if (!r || !out) return false;
+    *out = r->region;
+    return true;
+  }
+
+  bool WriteRegion(HRGN rgn, const Region& region) override {
+    GdiLock lock(GdiMutex());
+    auto* r = LookupAs<RegionData>(rgn);
+    if (!r) return false;
+    r->region = region;
+    return true;
+  }
+
+  bool EraseBackground(HWND, HDC hdc, HBRUSH background) override {
+    RECT box;
+    if (GetClipBox(hdc, &box) == ERROR) return false;
+    return FillRect(hdc, &box, background) != 0;
+  }
+
+  void PaintNonClient(HWND hwnd) override { PaintWindowFrame(hwnd); }
 };
 
 WindowSurfaceProvider g_provider;
@@ -86,17 +131,26 @@ const Surface* WindowSurface(HWND hwnd) {
   return it == Stores().end() ? nullptr : it->second.get();
 }
 
-COLORREF WindowPixel(HWND hwnd, int x, int y) {
+std::shared_ptr<Surface> WindowStore(HWND hwnd) {
   GdiLock lock(GdiMutex());
-  const Surface* s = WindowSurface(hwnd);
-  if (!s || !s->Contains(x, y)) return CLR_INVALID;
-  return s->ColorAt(x, y);
+  auto it = Stores().find(hwnd.v);
+  return it == Stores().end() ? nullptr : it->second;
 }
 
-HDC AcquireScreenDC() {
+COLORREF WindowPixel(HWND hwnd, int x, int y) {
+  POINT base = ClientOrigin(hwnd);
   GdiLock lock(GdiMutex());
-  auto screen = headless::ScreenSurface();
-  return MakeWindowDC(HWND(), screen, Region(screen->Bounds()), DcKind::Screen);
+  const Surface* s = WindowSurface(hwnd);
+  if (!s || !s->Contains(x + base.x, y + base.y)) return CLR_INVALID;
+  return s->ColorAt(x + base.x, y + base.y);
+}
+
+HDC AcquireWholeWindowDC(HWND hwnd) {
+  if (IsScreen(hwnd)) return g_provider.AcquireWindowDC(hwnd, Region(headless::ScreenSurface()->Bounds()));
+  if (!IsWindow(hwnd)) return HDC();
+  Region visible = window::VisibleWindowRegion(hwnd, true, false);
+  GdiLock lock(GdiMutex());
+  return MakeDC(DcKind::Window, hwnd, StoreFor(hwnd), POINT{}, visible);
 }
 
 void ReleaseWindowDC(HDC hdc) {

@@ -1,6 +1,7 @@
-// Window backing stores. Each window draws into a surface of its own client size; the window
-// manager reaches them through the SurfaceProvider this file registers at load time, the
-// headless backend composes them into the screen, and tests read their pixels here.
+// Window backing stores. Each window draws into a surface the size of its whole window rectangle
+// (frame included); client DCs are offset to the client area inside it. The window manager
+// reaches the stores through the SurfaceProvider this file registers at load time, the headless
+// backend composes them into the screen, and tests read their pixels here.
 #pragma once
 
 #include <memory>
@@ -10,12 +11,17 @@
 
 namespace platform::gdi {
 
-// The window's backing store, null when the window has none (never sized, or destroyed).
+// The window's backing store (window coordinates), null when it has none.
 const Surface* WindowSurface(HWND hwnd);
-// A pixel of the window's backing store in client coordinates; CLR_INVALID outside it.
+// The same, shared, for composition.
+std::shared_ptr<Surface> WindowStore(HWND hwnd);
+// A pixel of the window's client area (client coordinates); CLR_INVALID outside the store.
 COLORREF WindowPixel(HWND hwnd, int x, int y);
-// A DC drawing on the whole screen surface (GetDC of no window); released with ReleaseWindowDC.
-HDC AcquireScreenDC();
+// A DC over the whole window rectangle, frame included (GetWindowDC); clipped to the visible part.
+HDC AcquireWholeWindowDC(HWND hwnd);
+// Gives back any DC the provider made (client, whole-window or screen DCs).
 void ReleaseWindowDC(HDC hdc);
+// Draws the window's frame: borders, edges, caption and the scroll-bar corners of its style.
+void PaintWindowFrame(HWND hwnd);
 
 }  // namespace platform::gdi

@@ -1,5 +1,5 @@
-// The headless virtual screen: a fixed-size surface that the visible windows are composed into,
-// and its PNG.
+// The headless virtual screen: a surface of the backend's screen size that the visible windows
+// are composed into, and its PNG.
 #pragma once
 
 #include <memory>
@@ -9,15 +9,11 @@
 
 namespace platform::headless {
 
-inline constexpr int kDefaultScreenWidth = 1024;
-inline constexpr int kDefaultScreenHeight = 768;
-
+// The screen size of the backend in use (1024 x 768 before one is chosen).
 SIZE ScreenSize();
-// Changes the screen size (tests use small screens); the content is recomposed on the next ComposeScreen.
-void SetScreenSize(int width, int height);
 std::shared_ptr<gdi::Surface> ScreenSurface();
-// Paints the desktop and every visible top-level window with its visible children, bottom to
-// top, from their backing stores.
+// Paints the desktop and every visible top-level window with its visible descendants, back to
+// front, from their backing stores, each clipped by its ancestors and the screen.
 void ComposeScreen();
 // Composes the screen and writes it to a PNG file.
 bool WriteScreenPng(const char* path);
