@@ -55,6 +55,7 @@ struct Window {
   bool erase = false;
   bool ncPaint = false;
   bool internalPaint = false;
+  std::uint32_t validations = 0;  // BeginPaint and validation calls, to tell a painted WM_PAINT
   bool destroying = false;
   bool redrawOff = false;
   bool iconic = false;

@@ -279,14 +279,14 @@ LRESULT DispatchMessage(const MSG* msg) {
   Window* w = Find(msg->hwnd);
   if (!w) return 0;
   if (msg->message == WM_PAINT) {
-    platform::Region before = w->update;
-    bool hadInternal = w->internalPaint;
+    const std::uint32_t validations = w->validations;
     WindowTracker alive(msg->hwnd);
     LRESULT r = SendMessage(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
     if (!alive.Destroyed()) {
-      // A procedure that ignored WM_PAINT would get it forever; treat it as painted.
+      // A procedure that neither painted nor validated would get WM_PAINT forever; treat it as
+      // painted. One that painted and invalidated again keeps its new update region.
       Window* after = Find(msg->hwnd);
-      if (after->update == before && (hadInternal || !before.IsEmpty() || after->ncPaint)) {
+      if (after->validations == validations) {
         after->update.Clear();
         after->erase = false;
         after->internalPaint = false;

@@ -99,6 +99,7 @@ void Invalidate(HWND hwnd, const Region* area, bool erase, bool allChildren) {
 void Validate(HWND hwnd, const Region* area, bool allChildren) {
   Window* w = Find(hwnd);
   if (!w) return;
+  ++w->validations;
   if (area)
     w->update.Subtract(*area);
   else
@@ -261,6 +262,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Region paint = w->update;
   paint.Intersect(VisibleClientRegion(hwnd));
   bool erase = w->erase;
+  ++w->validations;
   w->update.Clear();
   w->internalPaint = false;
   w->erase = false;

@@ -72,6 +72,17 @@ void ExposeParent(Window& w, const RECT& oldRect, bool wasVisible, bool isVisibl
   InvalidateRegion(*parent, uncovered, true);
 }
 
+// A window that comes into view paints completely, and so do its shown descendants, which came
+// into view with it.
+void InvalidateShownTree(Window& w) {
+  InvalidateRegion(w, Region(ClientRectOf(w)), true);
+  w.ncPaint = true;
+  for (HWND c : w.children) {
+    Window* cw = Find(c);
+    if (cw && (cw->style & WS_VISIBLE)) InvalidateShownTree(*cw);
+  }
+}
+
 void MoveFocusOutOf(HWND hwnd) {
   State& s = S();
   if (!s.focus || !IsAncestorOrSelf(hwnd, s.focus)) return;
@@ -164,7 +175,9 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   bool clientSized = Width(w->client) != Width(oldClient) || Height(w->client) != Height(oldClient);
 
   if (!(flags & SWP_NOREDRAW)) {
-    if (isVisible && (!wasVisible || (flags & SWP_NOCOPYBITS))) {
+    if (isVisible && !wasVisible) {
+      InvalidateShownTree(*w);
+    } else if (isVisible && (flags & SWP_NOCOPYBITS)) {
       InvalidateRegion(*w, Region(ClientRectOf(*w)), true);
       w->ncPaint = true;
     } else if (isVisible && (clientSized || frame)) {

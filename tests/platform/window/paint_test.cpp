@@ -169,6 +169,21 @@ TEST_F(PaintTest, ParentsPaintBeforeChildrenAndHiddenWindowsNotAtAll) {
   EXPECT_EQ(Rec().Only(hidden, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
 }
 
+TEST_F(PaintTest, ShowingAParentPaintsTheChildrenMadeWhileItWasHidden) {
+  HWND top = Top(0, 0, 100, 100, WS_POPUP);
+  HWND child = Child(top, 1, 0, 0, 30, 30);
+  HWND grand = Child(child, 2, 0, 0, 10, 10);
+  HWND hidden = Child(top, 3, 40, 0, 30, 30, WS_CHILD);
+  hl::PumpMessages();
+  EXPECT_TRUE(Rec().Of(WM_PAINT).empty());
+  ShowWindow(top, SW_SHOW);
+  hl::PumpMessages();
+  std::vector<HWND> order;
+  for (const Logged& l : Rec().Of(WM_PAINT)) order.push_back(l.hwnd);
+  EXPECT_EQ(order, (std::vector<HWND>{top, child, grand}));
+  (void)hidden;
+}
+
 TEST_F(PaintTest, MovingAChildRepaintsWhatItUncoveredInTheParent) {
   HWND top = Top(0, 0, 200, 200);
   HWND child = Child(top, 1, 10, 10, 50, 50);
@@ -253,6 +268,23 @@ TEST_F(PaintTest, PaintHandlerThatIgnoresPaintingDoesNotSpin) {
   InvalidateRect(w, nullptr, TRUE);
   hl::PumpMessages();
   EXPECT_EQ(paints, 1);
+}
+
+TEST_F(PaintTest, PaintThatStopsEarlyAndInvalidatesAgainIsResumed) {
+  HWND w = Top(0, 0, 100, 80);
+  hl::PumpMessages();
+  int paints = 0;
+  Handle(w, [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+    if (++paints == 1) InvalidateRect(h, &ps.rcPaint, FALSE);  // the same area: not done yet
+    return 0;
+  });
+  InvalidateRect(w, nullptr, FALSE);
+  hl::PumpMessages();
+  EXPECT_EQ(paints, 2);
 }
 
 }  // namespace
