@@ -8,6 +8,8 @@
 #include "model/item_list.h"
 #include "platform/core/types.h"
 
+class CDC;
+
 // Timer 2: the deferred repaint after insertions and deletions.
 inline constexpr UINT_PTR REFRESH_TIMER_ID = 2;
 inline constexpr UINT REFRESH_AFTER_INSERT_MS = 1000;
@@ -60,7 +62,31 @@ class CMosaroCtrl {
   LONG m_iDrawFrom = 0;
   LONG m_iTopItem = 0;
 
+  // --- item text (text/): show flags and the display texts of the item last formatted ---
+  void FormatItemText(CDC* pDC, ListItem* pItem);
+
+  LONG m_lDispMode = 1;
+  LONG m_iCellW = 64;
+  char m_szSep[8] = " \n";
+  char m_szItemText[4096] = {};
+  char m_szName[4096] = {};
+  char m_szFolder[1024] = {};
+  char m_szSize[128] = {};
+  char m_szDate[128] = {};
+  char m_szDims[128] = {};
+  char m_szRes[128] = {};
+  char m_szAnnotation[4096] = {};
+  char m_szKeywords[2048] = {};
+  char m_szKeyLines[2090] = {};
+  // The list columns' texts in column order; never changes.
+  LPSTR const m_pszColText[8] = {m_szName, m_szFolder, m_szSize, m_szDate,
+                                 m_szDims, m_szRes, m_szAnnotation, m_szKeywords};
+  // --- end of item text ---
+
  private:
+  void ClearItemTexts();
+  void FormatFolderText(const FileEntry* pfe);
+
   void RestartRefreshTimer(UINT uElapse);
   void LookupInfo(ListItem* pItem);
 };

@@ -1,0 +1,125 @@
+// FormatItemText: an item's host records turned into the display texts of the control.
+#include <cstring>
+#include <string_view>
+
+#include "control/mosaro_ctrl.h"
+#include "platform/framework/afx_gdi.h"
+#include "model/record_reading.h"
+#include "text/date_time.h"
+#include "text/field_text.h"
+#include "text/replace_text.h"
+#include "control/show_flags.h"
+#include "text/text_buffer.h"
+#include "text/text_fit.h"
+
+namespace {
+
+// The host may write a mapped folder longer than the folder column holds; it gets a roomy buffer
+// and the column takes what fits.
+constexpr std::size_t kMappedFolderRoom = 4096;
+
+// Builds a text of fields joined by a separator, cut at the end of its buffer.
+class FieldJoiner {
+ public:
+  FieldJoiner(char* dest, std::size_t cb, std::string_view sep) : dest_(dest), cb_(cb), sep_(sep) {
+    mosaro::CopyText(dest_, cb_, {});
+  }
+  void Add(bool shown, std::string_view text) {
+    if (!shown) return;
+    if (!first_) mosaro::AppendText(dest_, cb_, &len_, sep_);
+    mosaro::AppendText(dest_, cb_, &len_, text);
+    first_ = false;
+  }
+
+ private:
+  char* dest_;
+  std::size_t cb_;
+  std::string_view sep_;
+  std::size_t len_ = 0;
+  bool first_ = true;
+};
+
+}  // namespace
+
+void CMosaroCtrl::ClearItemTexts() {
+  for (char* text : {m_szItemText, m_szName, m_szFolder, m_szSize, m_szDate, m_szDims, m_szRes,
+                     m_szAnnotation, m_szKeywords, m_szKeyLines}) {
+    text[0] = '\0';
+  }
+}
+
+void CMosaroCtrl::FormatFolderText(const FileEntry* pfe) {
+  char szMapped[kMappedFolderRoom];
+  mosaro::CopyText(szMapped, PathFolder(EntryPath(pfe)));
+  if (m_pHost != nullptr) {
+    m_pHost->MapDisplayPath(szMapped, szMapped);
+    szMapped[sizeof szMapped - 1] = '\0';  // a host that wrote no NUL still ends here
+  }
+  mosaro::CopyText(m_szFolder, mosaro::BoundedText(szMapped, sizeof szMapped));
+}
+
+void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
+  const DWORD F = m_dwShowFlags;
+  const bool bThumbs = (F & SHOW_THUMBS) != 0;
+  const FileEntry* pfe = pItem ? pItem->m_pEntry : nullptr;
+  const ImageInfo* pii = pItem ? pItem->m_pInfoRef : nullptr;
+  const ImageValues values = GetImageValues(pfe, pii);
+
+  ClearItemTexts();
+  mosaro::CopyText(m_szSep, bThumbs ? "\n" : ", ");
+
+  if (F & SHOW_SIZE) FormatSizeText(m_szSize, sizeof m_szSize, GetItemSize(pfe), F);
+  if (F & SHOW_DATE) FormatDateTime(m_szDate, sizeof m_szDate, GetItemTime(pfe, pii), FDT_DATETIME);
+  if (F & SHOW_DIMS) FormatDimsText(m_szDims, sizeof m_szDims, values);
+  if (F & SHOW_RES) FormatResText(m_szRes, sizeof m_szRes, values, bThumbs);
+  if (F & SHOW_ANNOTATION) mosaro::CopyText(m_szAnnotation, InfoAnnotation(pii));
+  if (F & SHOW_FOLDER) FormatFolderText(pfe);
+
+  // The combined text is built from copies, so shortening never touches the column texts.
+  char szFolder[sizeof m_szFolder];
+  char szSize[sizeof m_szSize];
+  char szDate[sizeof m_szDate];
+  char szDims[sizeof m_szDims];
+  char szRes[sizeof m_szRes];
+  std::memcpy(szFolder, m_szFolder, sizeof szFolder);
+  std::memcpy(szSize, m_szSize, sizeof szSize);
+  std::memcpy(szDate, m_szDate, sizeof szDate);
+  std::memcpy(szDims, m_szDims, sizeof szDims);
+  std::memcpy(szRes, m_szRes, sizeof szRes);
+
+  if ((F & SHOW_KEYWORDS) && pii != nullptr) mosaro::CopyText(m_szKeywords, InfoKeywords(pii));
+  mosaro::CopyText(m_szKeyLines, m_szKeywords);
+  ReplaceText(m_szKeyLines, ";", "\n\r");
+
+  if (F & SHOW_NAME) {
+    const bool bDisplayName = (F & SHOW_DISPNAME) && pfe != nullptr && (pfe->dwFlags & FE_DISPLAYNAME);
+    const std::string_view name = bDisplayName ? EntryDisplayName(pfe) : PathFileName(EntryPath(pfe));
+    mosaro::CopyText(m_szName, name);
+    mosaro::CopyText(m_szItemText, name);
+  }
+
+  if (bThumbs && pDC != nullptr) {
+    const HDC hdc = pDC->m_hAttribDC;
+    const int w = m_iCellW - 6;
+    FitText(hdc, m_szItemText, w);
+    if (F & SHOW_FOLDER) FitText(hdc, szFolder, w);
+    if (F & SHOW_SIZE) FitText(hdc, szSize, w);
+    if (F & SHOW_DATE) FitText(hdc, szDate, w);
+    if (F & SHOW_DIMS) FitText(hdc, szDims, w);
+    if (F & SHOW_RES) FitText(hdc, szRes, w);
+  }
+
+  // The name is already in place at the start of the combined text; the joiner starts over with it.
+  char szName[sizeof m_szItemText];
+  std::memcpy(szName, m_szItemText, sizeof szName);
+  const bool bNotes = m_lDispMode != 4;
+  FieldJoiner join(m_szItemText, sizeof m_szItemText, m_szSep);
+  join.Add(F & SHOW_NAME, szName);
+  join.Add(F & SHOW_FOLDER, szFolder);
+  join.Add(F & SHOW_SIZE, szSize);
+  join.Add(F & SHOW_DATE, szDate);
+  join.Add(F & SHOW_DIMS, szDims);
+  join.Add(F & SHOW_RES, szRes);
+  join.Add(bNotes && (F & SHOW_ANNOTATION), m_szAnnotation);
+  join.Add(bNotes && (F & SHOW_KEYWORDS), m_szKeyLines);
+}
