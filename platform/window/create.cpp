@@ -179,6 +179,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->self = hwnd;
   ++cls->windows;
   InsertChild(*parentWindow, hwnd, !child);
+  // The backing store exists before the window's first message, so any handler can draw.
+  if (platform::SurfaceProvider* sp = platform::GetSurfaceProvider()) sp->WindowResized(hwnd, width, height);
 
   CREATESTRUCT cs;
   cs.lpCreateParams = param;
@@ -215,8 +217,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   }
   if (alive.Destroyed()) return HWND();
   w = Find(hwnd);
-  if (platform::SurfaceProvider* sp = platform::GetSurfaceProvider())
-    sp->WindowResized(hwnd, platform::Width(w->rect), platform::Height(w->rect));
   if (!child) {
     w->native = true;
     platform::NativeWindowInfo info;
