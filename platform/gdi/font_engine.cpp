@@ -112,6 +112,11 @@ class FreeTypeFace : public FontFace {
  protected:
   Glyph Render(char32_t cp) override {
     Glyph g;
+    // Control characters show as blank space, never as the missing-glyph box.
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+      g.advance = GlyphFor(U' ').advance;
+      return g;
+    }
     FT_UInt index = FT_Get_Char_Index(face_, cp);
     FT_Int32 load = FT_LOAD_DEFAULT | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face_, index, load) != 0) return g;

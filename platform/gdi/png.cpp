@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_state.h"
-#include "platform/gdi/window_surfaces.h"
+#include "platform/gdi/compose.h"
 
 namespace platform::gdi {
 
@@ -72,9 +72,8 @@ bool WriteBitmapPng(HBITMAP bitmap, const char* path) {
 }
 
 bool WriteWindowPng(HWND hwnd, const char* path) {
-  GdiLock lock(GdiMutex());
-  const Surface* s = WindowSurface(hwnd);
-  return s && WriteSurfacePng(*s, path);
+  Surface s = ComposeWindow(hwnd);
+  return WriteSurfacePng(s, path);
 }
 
 }  // namespace platform::gdi

@@ -93,46 +93,54 @@ void TrimTrailingSpaces(Line& line) {
 }
 
 // Breaks a paragraph between words so each line fits `width`; a word wider than the line stays
-// whole, or with `breakWords` is cut between characters.
+// whole, or with `breakWords` is cut between characters. Spaces at a break are dropped. Widths
+// are measured once per character, from the start of the line being filled.
 std::vector<Line> WrapParagraph(const Line& para, const Layout& layout, int width, bool breakWords) {
   std::vector<Line> out;
-  std::size_t start = 0, n = para.size();
-  std::span<const Char> all(para);
-  while (start < n || out.empty()) {
-    std::size_t end = start, i = start;
-    bool brokeWord = false;
+  std::size_t n = para.size(), start = 0;
+  auto emit = [&](std::size_t from, std::size_t to) {
+    Line line(para.begin() + static_cast<std::ptrdiff_t>(from), para.begin() + static_cast<std::ptrdiff_t>(to));
+    TrimTrailingSpaces(line);
+    out.push_back(std::move(line));
+  };
+  while (true) {
+    std::size_t i = start, fitEnd = start;  // fitEnd: end of the last word that fits
+    int x = 0;
+    bool cut = false;
     while (i < n) {
-      std::size_t j = i;
       if (IsSpace(para[i].cp)) {
-        while (j < n && IsSpace(para[j].cp)) ++j;
-        i = j;
+        x += layout.Advance(para[i].cp, x);
+        ++i;
         continue;
       }
-      while (j < n && !IsSpace(para[j].cp)) ++j;
-      int w = layout.Width(all.subspan(start, j - start));
-      if (w <= width) {
-        end = i = j;
+      std::size_t j = i;
+      int wx = x;
+      std::size_t firstOver = n;  // first character of the word that passes the edge
+      while (j < n && !IsSpace(para[j].cp)) {
+        wx += layout.Advance(para[j].cp, wx);
+        if (wx > width && firstOver == n) firstOver = j;
+        ++j;
+      }
+      if (wx <= width) {
+        fitEnd = i = j;
+        x = wx;
         continue;
       }
-      if (end == start) {
-        // The first word does not fit on its own.
+      if (fitEnd == start) {
+        // The line's first word does not fit on its own.
         if (breakWords) {
-          std::size_t k = i + 1;
-          while (k < j && layout.Width(all.subspan(start, k + 1 - start)) <= width) ++k;
-          end = k;
-          brokeWord = true;
+          fitEnd = std::max(firstOver, i + 1);
+          cut = true;
         } else {
-          end = j;
+          fitEnd = j;
         }
       }
       break;
     }
-    if (i >= n && !brokeWord) end = n;
-    Line line(para.begin() + static_cast<std::ptrdiff_t>(start), para.begin() + static_cast<std::ptrdiff_t>(end));
-    TrimTrailingSpaces(line);
-    out.push_back(std::move(line));
-    start = end;
-    if (!brokeWord)
+    if (i >= n) fitEnd = n;
+    emit(start, fitEnd);
+    start = fitEnd;
+    if (!cut)
       while (start < n && IsSpace(para[start].cp)) ++start;
     if (start >= n) break;
   }
@@ -144,8 +152,14 @@ void EndEllipsis(Line& line, const Layout& layout, int width) {
   if (layout.Width(line) <= width) return;
   const Line dots{Char{U'.'}, Char{U'.'}, Char{U'.'}};
   int dotsW = layout.Width(dots);
-  std::size_t keep = line.size();
-  while (keep > 0 && layout.Width(std::span<const Char>(line).first(keep)) + dotsW > width) --keep;
+  std::size_t keep = 0;
+  int x = 0;
+  while (keep < line.size()) {
+    int next = x + layout.Advance(line[keep].cp, x);
+    if (next + dotsW > width) break;
+    x = next;
+    ++keep;
+  }
   line.resize(keep);
   line.insert(line.end(), dots.begin(), dots.end());
 }

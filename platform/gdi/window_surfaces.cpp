@@ -148,7 +148,8 @@ COLORREF WindowPixel(HWND hwnd, int x, int y) {
 HDC AcquireWholeWindowDC(HWND hwnd) {
   if (IsScreen(hwnd)) return g_provider.AcquireWindowDC(hwnd, Region(headless::ScreenSurface()->Bounds()));
   if (!IsWindow(hwnd)) return HDC();
-  Region visible = window::VisibleWindowRegion(hwnd, true, false);
+  // Children show only inside the client area, so they never hide any of the frame.
+  Region visible = window::VisibleWindowRegion(hwnd, false, false);
   GdiLock lock(GdiMutex());
   return MakeDC(DcKind::Window, hwnd, StoreFor(hwnd), POINT{}, visible);
 }

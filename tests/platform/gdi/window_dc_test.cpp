@@ -11,6 +11,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/screen.h"
 #include "platform/framework/afx_gdi.h"
+#include "platform/gdi/compose.h"
 #include "platform/gdi/png.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/window/api.h"
@@ -147,6 +148,28 @@ TEST_F(WindowDC, ChildrenAreClippedOutOfTheirParentsPainting) {
   EXPECT_EQ(screen->ColorAt(15, 8), kGreen);
   EXPECT_EQ(screen->ColorAt(5, 8), kRed);
   EXPECT_EQ(screen->ColorAt(100, 100), GetSysColor(COLOR_DESKTOP));
+}
+
+TEST_F(WindowDC, AWindowPictureIncludesItsChildren) {
+  HWND parent = Make(WS_POPUP | WS_BORDER, 0, 130, 100, 60, 40);
+  HWND child = Make(WS_CHILD, 0, 40, 30, 30, 20, parent);          // partly outside its parent
+  Painters()[parent.v] = FillWith(kBlue);
+  Painters()[child.v] = FillWith(kGreen);
+  hl::PumpMessages();
+  platform::gdi::Surface pic = platform::gdi::ComposeWindow(parent);
+  ASSERT_EQ(pic.Width(), 60);
+  ASSERT_EQ(pic.Height(), 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) {
+      bool border = x == 0 || y == 0 || x == 59 || y == 39;
+      COLORREF want = border ? GetSysColor(COLOR_WINDOWFRAME) : In(RECT{41, 31, 59, 39}, x, y) ? kGreen : kBlue;
+      ASSERT_EQ(pic.ColorAt(x, y), want) << x << "," << y;
+    }
+  std::string path = (std::filesystem::temp_directory_path() / "mosaro_gdi_window.png").string();
+  EXPECT_TRUE(platform::gdi::WriteWindowPng(parent, path.c_str()));
+  EXPECT_GT(std::filesystem::file_size(path), 50u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(platform::gdi::WriteWindowPng(HWND(), path.c_str()));
 }
 
 TEST_F(WindowDC, ScrollWindowMovesPixelsAndInvalidatesTheStrip) {
