@@ -57,8 +57,8 @@ HCURSOR MakeCursor(Badge badge) {
     for (int i = 15; i <= 22; ++i) {
       p.Set(i, 23, kBlack);
       p.Set(i, 24, kBlack);
-      p.Set(18, i + 3, kBlack);
-      p.Set(19, i + 3, kBlack);
+      p.Set(18, i + 5, kBlack);
+      p.Set(19, i + 5, kBlack);
     }
   } else if (badge == Badge::Link) {
     // A bent arrow: up from the lower left, then right, with its head at the right.
