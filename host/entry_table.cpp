@@ -15,8 +15,6 @@ void EntryTable::clear() {
   m_slots.clear();
   m_by_path.clear();
   m_by_record_path.clear();
-  m_pending.clear();
-  m_loaded_folders.clear();
   std::fill(m_info_owner.begin(), m_info_owner.end(), -1);
 }
 
@@ -35,35 +33,38 @@ std::int32_t EntryTable::find(std::string_view path) const {
   return it != m_by_path.end() ? it->second : -1;
 }
 
-void EntryTable::load_folder(const std::string& folder) {
-  if (m_catalogue == nullptr || !m_loaded_folders.emplace(folder, true).second) return;
-  auto records = m_catalogue->lookup_folder(folder, false);
-  if (!records) return;  // an unreadable catalogue leaves the pictures uncatalogued; they are read again
-  auto& pending = m_pending[folder];
-  for (auto& r : *records) {
-    std::string p = r.path;
-    pending.emplace(std::move(p), std::move(r));
-  }
+void EntryTable::add_one(const FolderEntry& e, std::optional<CatalogueRecord> record) {
+  if (m_by_path.count(e.path) != 0) return;  // listed already
+  Slot& s = m_slots.emplace_back();
+  s.entry = e;
+  s.record = std::move(record);
+  refresh_file_entry(s);
+  const auto id = static_cast<std::int32_t>(m_slots.size() - 1);
+  m_by_path.emplace(e.path, id);
+  m_by_record_path.emplace(s.file.szPath, id);
 }
 
 Result<std::int32_t> EntryTable::add(std::span<const FolderEntry> batch) {
   const std::int32_t first = size();
   for (const FolderEntry& e : batch) {
-    if (m_by_path.count(e.path) != 0) continue;  // listed already
-    const std::string folder(parent_folder(e.path));
-    load_folder(folder);
-    Slot& s = m_slots.emplace_back();
-    s.entry = e;
-    if (auto f = m_pending.find(folder); f != m_pending.end()) {
-      if (auto r = f->second.find(e.path); r != f->second.end()) {
-        s.record = std::move(r->second);
-        f->second.erase(r);
-      }
+    std::optional<CatalogueRecord> record;
+    if (m_catalogue != nullptr) {
+      auto found = m_catalogue->lookup(e.path);
+      if (!found) return found.error();
+      record = std::move(*found);
     }
-    refresh_file_entry(s);
-    const auto id = static_cast<std::int32_t>(m_slots.size() - 1);
-    m_by_path.emplace(e.path, id);
-    m_by_record_path.emplace(s.file.szPath, id);
+    add_one(e, std::move(record));
+  }
+  return first;
+}
+
+Result<std::int32_t> EntryTable::add(std::span<const FolderEntry> batch,
+                                     std::span<std::optional<CatalogueRecord>> records) {
+  if (records.empty()) return add(batch);  // the scan had no catalogue to ask
+  if (records.size() != batch.size()) return Error{"One record per entry was expected"};
+  const std::int32_t first = size();
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    add_one(batch[i], std::move(records[i]));
   }
   return first;
 }

@@ -37,8 +37,11 @@ class EntryTable {
 
   void clear();
 
-  // Adds scanned entries; ids follow on from the last one. The catalogue is read once per folder.
+  // Adds scanned entries; ids follow on from the last one. Each entry's record is looked up here (about
+  // ten microseconds each); a BackgroundScan given the catalogue's place brings them along instead.
   Result<std::int32_t> add(std::span<const FolderEntry> batch);
+  // The same with the records found for the batch already: one per entry; none: looked up here.
+  Result<std::int32_t> add(std::span<const FolderEntry> batch, std::span<std::optional<CatalogueRecord>> records);
   std::int32_t size() const { return static_cast<std::int32_t>(m_slots.size()); }
   // In range and not deleted.
   bool valid(std::int32_t id) const;
@@ -93,15 +96,12 @@ class EntryTable {
   const Slot* slot(std::int32_t id) const;
   void refresh_file_entry(Slot& s);
   Result<void> reload_record(Slot& s);
-  void load_folder(const std::string& folder);
+  void add_one(const FolderEntry& e, std::optional<CatalogueRecord> record);
 
   Catalogue* m_catalogue;
   std::deque<Slot> m_slots;
   std::unordered_map<std::string, std::int32_t> m_by_path;
   std::unordered_map<const char*, std::int32_t> m_by_record_path;  // &FileEntry::szPath -> id
-  // Catalogue records of folders being added, taken out as their entries arrive.
-  std::unordered_map<std::string, std::unordered_map<std::string, CatalogueRecord>> m_pending;
-  std::unordered_map<std::string, bool> m_loaded_folders;
   std::vector<ImageInfo> m_infos;
   std::vector<std::int32_t> m_info_owner;
   std::size_t m_next_info = 0;

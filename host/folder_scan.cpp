@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 
 #include "host/path_text.h"
 
@@ -128,13 +129,66 @@ std::vector<FolderEntry> scan_folder(const std::string& root, ScanOptions option
   return all;
 }
 
-BackgroundScan::BackgroundScan(std::string root, ScanOptions options, CompletionQueue<ScanBatch>::Wakeup wakeup) {
+namespace {
+
+// Finds the catalogue records of scanned entries, reading each folder's records in one go.
+class RecordFinder {
+ public:
+  explicit RecordFinder(const std::string& catalogue_path) {
+    if (catalogue_path.empty()) return;
+    auto opened = Catalogue::open(catalogue_path);
+    if (opened) m_catalogue.emplace(std::move(*opened));
+  }
+
+  std::vector<std::optional<CatalogueRecord>> find(const std::vector<FolderEntry>& entries) {
+    std::vector<std::optional<CatalogueRecord>> found;
+    if (!m_catalogue) return found;
+    found.reserve(entries.size());
+    for (const auto& e : entries) {
+      const std::string folder(parent_folder(e.path));
+      auto& records = folder_records(folder);
+      auto it = records.find(e.path);
+      if (it == records.end()) {
+        found.emplace_back();
+      } else {
+        found.emplace_back(std::move(it->second));
+        records.erase(it);
+      }
+    }
+    return found;
+  }
+
+ private:
+  std::unordered_map<std::string, CatalogueRecord>& folder_records(const std::string& folder) {
+    auto [it, fresh] = m_folders.try_emplace(folder);
+    if (fresh) {
+      if (auto records = m_catalogue->lookup_folder(folder, false)) {
+        for (auto& r : *records) {
+          std::string path = r.path;
+          it->second.emplace(std::move(path), std::move(r));
+        }
+      }
+    }
+    return it->second;
+  }
+
+  std::optional<Catalogue> m_catalogue;
+  std::unordered_map<std::string, std::unordered_map<std::string, CatalogueRecord>> m_folders;
+};
+
+}  // namespace
+
+BackgroundScan::BackgroundScan(std::string root, ScanOptions options, CompletionQueue<ScanBatch>::Wakeup wakeup,
+                               std::string catalogue_path) {
   m_completed.set_wakeup(std::move(wakeup));
-  m_thread = std::jthread([this, root = std::move(root), options](std::stop_token stop) {
+  m_thread = std::jthread([this, root = std::move(root), options,
+                           catalogue_path = std::move(catalogue_path)](std::stop_token stop) {
     FolderScanner scanner(root, options);
+    RecordFinder finder(catalogue_path);
     std::size_t problems_sent = 0;
     while (!stop.stop_requested()) {
-      ScanBatch batch{scanner.next_batch(), scanner.progress(), {}};
+      ScanBatch batch{scanner.next_batch(), {}, scanner.progress(), {}};
+      batch.records = finder.find(batch.entries);
       const auto& problems = scanner.problems();
       batch.problems.assign(problems.begin() + static_cast<std::ptrdiff_t>(problems_sent), problems.end());
       problems_sent = problems.size();

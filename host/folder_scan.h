@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/completion_queue.h"
 
 namespace host {
@@ -72,15 +74,19 @@ std::vector<FolderEntry> scan_folder(const std::string& root, ScanOptions option
 
 struct ScanBatch {
   std::vector<FolderEntry> entries;
+  // With a catalogue: each entry's record (or none), looked up on the scanning thread.
+  std::vector<std::optional<CatalogueRecord>> records;
   ScanProgress progress;
   std::vector<std::string> problems;  // new since the previous batch
 };
 
 // Runs a FolderScanner on its own thread; batches arrive in completed(), the last with progress.done set.
-// Destroying it stops the scan.
+// Given the catalogue's place, it also finds each entry's record there (its own connection, reading each
+// folder's records at once), so the window thread does no catalogue reading. Destroying it stops the scan.
 class BackgroundScan {
  public:
-  BackgroundScan(std::string root, ScanOptions options, CompletionQueue<ScanBatch>::Wakeup wakeup = {});
+  BackgroundScan(std::string root, ScanOptions options, CompletionQueue<ScanBatch>::Wakeup wakeup = {},
+                 std::string catalogue_path = {});
   ~BackgroundScan();
   CompletionQueue<ScanBatch>& completed() { return m_completed; }
 

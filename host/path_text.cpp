@@ -153,6 +153,16 @@ std::string_view file_name(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string quoted(std::string_view bytes) {
+  const std::string shown = display_text(bytes);
+  std::string text;
+  text.reserve(shown.size() + 2);
+  text.push_back('"');
+  text.append(shown);
+  text.push_back('"');
+  return text;
+}
+
 std::string system_error_text(std::string_view what, std::string_view path, int err) {
   std::string text(what);
   text += " \"";

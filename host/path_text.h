@@ -22,6 +22,9 @@ std::string join_path(std::string_view folder, std::string_view name);
 std::string_view parent_folder(std::string_view path);  // "/a/b.jpg" -> "/a", "/x" -> "/"
 std::string_view file_name(std::string_view path);      // "/a/b.jpg" -> "b.jpg"
 
+// The display text in double quotes: "name".
+std::string quoted(std::string_view bytes);
+
 // "what: strerror(err)" with the path shown by display_text.
 std::string system_error_text(std::string_view what, std::string_view path, int err);
 

@@ -13,9 +13,8 @@ namespace {
 Result<DecodedPicture> decode(std::string_view path, const Size* box) {
   auto opened = open_regular_file(path);
   if (!opened) return opened.error();
-  std::string shown = "\"";
-  shown += display_text(file_name(path));
-  shown += "\": ";
+  std::string shown = quoted(file_name(path));
+  shown.append(": ");
   if (opened->size == 0) return Error{shown + "the file is empty"};
   std::array<unsigned char, 16> head{};
   const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());

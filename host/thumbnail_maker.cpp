@@ -40,17 +40,20 @@ ThumbnailResult make_thumbnail(const ThumbnailJob& job, const DesktopThumbnails*
   const ThumbSize size = size_for_box(job.box);
 
   if (desktop != nullptr && !job.want_facts) {
-    if (auto cached = desktop->load(absolute, out.file_mtime, size)) {
-      out.thumbnail = fit(std::move(*cached), job.box);
-      out.from_desktop_cache = true;
-      return out;
+    // A larger thumbnail another program made serves as well, scaled down.
+    for (const ThumbSize s : {ThumbSize::Normal, ThumbSize::Large, ThumbSize::XLarge, ThumbSize::XXLarge}) {
+      if (static_cast<int>(s) < static_cast<int>(size)) continue;
+      if (auto cached = desktop->load(absolute, out.file_mtime, s)) {
+        out.thumbnail = fit(std::move(*cached), job.box);
+        out.from_desktop_cache = true;
+        return out;
+      }
     }
   }
   if (out.file_size == 0 || sniff_file(job.path) == PictureFormat::Unknown) {
     out.not_a_picture = true;
-    out.error = "\"";
-    out.error += display_text(file_name(job.path));
-    out.error += out.file_size == 0 ? "\": the file is empty" : "\": not a picture in a known format";
+    out.error = quoted(file_name(job.path));
+    out.error.append(out.file_size == 0 ? ": the file is empty" : ": not a picture in a known format");
     return out;
   }
   const int side = static_cast<int>(size);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/entry_table.h"
 #include "host/folder_scan.h"
 #include "host/thumbnail_pool.h"
 
@@ -180,8 +183,62 @@ void BM_ScanHundredThousandFiles(benchmark::State& state) {
     }
   }
   state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
-  state.counters["batch_ms"] = benchmark::Counter(double(batches), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert) ;
+  state.counters["batches"] = double(batches) / double(state.iterations());
+}
+
+// The window thread's side of opening a folder of 10^5 catalogued files, in batches of 1024: either the
+// table looks each record up itself (arg 0), or a BackgroundScan brings them along (arg 1) and the window
+// thread only adds. Reports the longest time the window thread spends on one batch.
+void BM_EntryTableHundredThousandCatalogued(benchmark::State& state) {
+  const bool background = state.range(0) != 0;
+  const std::string folder = temp_root() + "/mosaro-bench-scan-100000";
+  const std::string db = temp_root() + "/mosaro-bench-catalogue.db";
+  ::unlink(db.c_str());
+  ::unlink((db + "-wal").c_str());
+  ::unlink((db + "-shm").c_str());
+  auto catalogue = host::Catalogue::open(db);
+  if (!catalogue) {
+    state.SkipWithError(catalogue.error().message.c_str());
+    return;
+  }
+  std::vector<host::PictureUpdate> updates;
+  for (const auto& e : host::scan_folder(folder)) {
+    updates.push_back({e.path, e.size, e.mtime, {host::PictureFormat::Jpeg, 1024, 768, 2835, 2835, host::ColourType::Rgb, 24, false}, {128, 96}});
+  }
+  if (updates.size() < 100000 || !catalogue->store(updates).ok()) {
+    state.SkipWithError("run BM_ScanHundredThousandFiles first, or the catalogue could not be filled");
+    return;
+  }
+  double longest_ms = 0;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    host::EntryTable table(&*catalogue);
+    if (background) {
+      host::BackgroundScan scan(folder, {.batch_size = 1024}, {}, db);
+      for (bool done = false; !done && scan.completed().wait_for(std::chrono::seconds(60));) {
+        for (auto& batch : scan.completed().drain()) {
+          const auto start = std::chrono::steady_clock::now();
+          (void)table.add(batch.entries, batch.records);
+          const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+          longest_ms = std::max(longest_ms, ms);
+          done = done || batch.progress.done;
+        }
+      }
+    } else {
+      host::FolderScanner scanner(folder, {.batch_size = 1024});
+      while (!scanner.done()) {
+        const auto start = std::chrono::steady_clock::now();
+        auto batch = scanner.next_batch();
+        (void)table.add(batch);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        longest_ms = std::max(longest_ms, ms);
+      }
+    }
+    entries += static_cast<std::size_t>(table.size());
+    if (table.record(0) == nullptr) state.SkipWithError("entries were not matched with their records");
+  }
+  state.counters["entries_per_s"] = benchmark::Counter(double(entries), benchmark::Counter::kIsRate);
+  state.counters["longest_batch_ms"] = longest_ms;
 }
 
 }  // namespace
@@ -190,5 +247,6 @@ BENCHMARK(BM_PoolThumbnails)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 BENCHMARK(BM_PoolThumbnailsIntoDesktopCache)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ScanHundredThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EntryTableHundredThousandCatalogued)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -171,6 +171,35 @@ TEST_F(EntryTableFlow, RenameAndDeleteGoToDiskCatalogueAndRecords) {
   EXPECT_EQ((*catalogue->lookup(pictures + "/lake.jpg"))->keyword_text(), "kept");
 }
 
+TEST_F(EntryTableFlow, BackgroundScanBringsTheRecordsAlong) {
+  {
+    auto catalogue = Catalogue::open(db);
+    EntryTable table(&*catalogue);
+    visit(table);
+  }
+  auto catalogue = Catalogue::open(db);
+  EntryTable direct(&*catalogue);
+  ASSERT_TRUE(direct.add(scan_folder(pictures)).ok());
+  EntryTable table(&*catalogue);
+  BackgroundScan scan(pictures, {.batch_size = 2}, {}, db);
+  bool done = false;
+  while (!done) {
+    ASSERT_TRUE(scan.completed().wait_for(std::chrono::seconds(30)));
+    for (auto& batch : scan.completed().drain()) {
+      EXPECT_EQ(batch.records.size(), batch.entries.size());
+      ASSERT_TRUE(table.add(batch.entries, batch.records).ok());
+      done = done || batch.progress.done;
+    }
+  }
+  ASSERT_EQ(table.size(), 6);
+  for (std::int32_t id = 0; id < table.size(); ++id) {
+    const std::int32_t same = direct.find(table.folder_entry(id)->path);
+    EXPECT_EQ(table.file_entry(id)->dwFlags, direct.file_entry(same)->dwFlags) << table.folder_entry(id)->path;
+    EXPECT_EQ(table.record(id) != nullptr, direct.record(same) != nullptr);
+  }
+  EXPECT_EQ(table.status_text(), "6 files, 3 pictures");
+}
+
 TEST(EntryTable, ImageInfoRecordsAreReusedInTurn) {
   TempFolder dir;
   auto catalogue = Catalogue::open(dir.file("c.db"));

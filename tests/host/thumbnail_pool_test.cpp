@@ -82,6 +82,24 @@ TEST(ThumbnailPool, SecondVisitComesFromTheDesktopCacheUntilTheFileChanges) {
   EXPECT_FALSE(third.at(3).from_desktop_cache);
 }
 
+TEST(ThumbnailPool, ALargerCachedThumbnailServesASmallerBox) {
+  TempFolder dir;
+  const std::string pic = dir.file("p.png");
+  host_test::write_png(pic, 600, 300);
+  struct stat st {};
+  ASSERT_EQ(::stat(pic.c_str(), &st), 0);
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  Bitmap large(256, 128);
+  for (auto& b : large.bytes()) b = 200;
+  ASSERT_TRUE(desktop.save(pic, st.st_mtime, st.st_size, {600, 300}, large, ThumbSize::Large).ok());
+  const ThumbnailResult r = make_thumbnail({1, pic, {100, 100}, false}, &desktop);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.from_desktop_cache);
+  EXPECT_EQ(r.thumbnail.width(), 100);
+  EXPECT_EQ(r.thumbnail.height(), 50);
+  EXPECT_EQ(r.thumbnail.row(10)[0], 200);
+}
+
 TEST(ThumbnailPool, CancelDropsWaitingJobsAndShutdownIsClean) {
   TempFolder dir;
   host_test::write_jpeg(dir.file("a.jpg"), 1200, 900);
