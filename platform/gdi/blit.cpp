@@ -43,6 +43,14 @@ class SourceSampler {
       for (int x = 0; x < w; ++x) snapshot_[static_cast<std::size_t>(y) * w + x] = Raw(area.left + x, area.top + y);
     snap_ = true;
   }
+  // Whether source row y from x0 to x1 (inclusive) lies inside the surface and is read directly.
+  bool RowInside(int y, int x0, int x1) const {
+    return !snap_ && surface_.Contains(x0, y) && surface_.Contains(x1, y);
+  }
+  void CopyRow(int y, int x0, int n, std::uint32_t* out) const {
+    const std::uint32_t* row = surface_.Row(y) + x0;
+    for (int i = 0; i < n; ++i) out[i] = row[i] & 0xFFFFFF;
+  }
   std::uint32_t At(int x, int y) const {
     if (!snap_) return Raw(x, y);
     if (x < area_.left || y < area_.top || x >= area_.right || y >= area_.bottom) return 0;
@@ -85,6 +93,26 @@ std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, 
       ++n;
     }
   return static_cast<std::uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+}
+
+// Plain copies, row by row: the common case of painting thumbnails and scrolling.
+void CopyRows(Target& dt, const RECT& drect, const SourceSampler& src, const std::vector<int>& colMap,
+              const std::vector<int>& rowMap, bool straight) {
+  Surface& d = *dt.surface();
+  for (const RECT& c : dt.clip()) {
+    RECT a = Intersection(drect, c);
+    for (int y = a.top; y < a.bottom; ++y) {
+      std::uint32_t* out = d.Row(y);
+      int sy = rowMap[static_cast<std::size_t>(y - drect.top)];
+      if (straight && src.RowInside(sy, colMap[static_cast<std::size_t>(a.left - drect.left)],
+                                    colMap[static_cast<std::size_t>(a.right - 1 - drect.left)])) {
+        src.CopyRow(sy, colMap[static_cast<std::size_t>(a.left - drect.left)], a.right - a.left, out + a.left);
+        continue;
+      }
+      for (int x = a.left; x < a.right; ++x) out[x] = src.At(colMap[static_cast<std::size_t>(x - drect.left)], sy);
+    }
+  }
+  dt.MarkWritten();
 }
 
 // The pixels a blit extent covers: a negative extent runs back from its start pixel, so
@@ -144,6 +172,10 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   for (int i = 0; i < dh; ++i) {
     int k = Nearest(i, dh, ah);
     rowMap[static_cast<std::size_t>(i)] = mirrorY ? srect.bottom - 1 - k : srect.top + k;
+  }
+  if (rop == SRCCOPY && !average && conv.srcDepth == 32 && conv.dstDepth == 32) {
+    CopyRows(dt, drect, src, colMap, rowMap, !mirrorX && aw == dw);
+    return TRUE;
   }
   ForEachDevicePixel(dt, drect, [&](int px, int py, std::uint32_t d) {
     int i = px - drect.left, j = py - drect.top;
