@@ -1,0 +1,219 @@
+#include "platform/controls/dialog.h"
+
+#include <algorithm>
+
+#include "platform/controls/control_base.h"
+#include "platform/controls/standard_classes.h"
+
+namespace platform::controls {
+namespace {
+
+constexpr const char* kStaticClass = "STATIC";
+constexpr DWORD SS_CENTER = 0x0001;
+constexpr DWORD SS_RIGHT = 0x0002;
+
+struct DialogCreate {
+  DLGPROC proc = nullptr;
+  HFONT font;
+  bool ownsFont = false;
+  SIZE base{};
+};
+
+class DialogWindow {
+ public:
+  DialogWindow(HWND hwnd, const CREATESTRUCT& cs) : hwnd_(hwnd) {
+    if (const auto* c = static_cast<const DialogCreate*>(cs.lpCreateParams)) create_ = *c;
+  }
+  ~DialogWindow() {
+    if (create_.ownsFont && create_.font) DeleteObject(create_.font);
+  }
+  DialogWindow(const DialogWindow&) = delete;
+  DialogWindow& operator=(const DialogWindow&) = delete;
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  SIZE Base() const { return create_.base; }
+  HFONT Font() const { return create_.font; }
+
+ private:
+  HWND hwnd_;
+  DialogCreate create_;
+};
+
+bool ResultIsReturnValue(UINT msg) {
+  return msg == WM_INITDIALOG || (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC);
+}
+
+LRESULT DialogWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (create_.proc && msg != WM_NCCREATE && msg != WM_NCDESTROY) {
+    SetWindowLongPtr(hwnd_, DWLP_MSGRESULT, 0);
+    WindowTracker alive(hwnd_);
+    const INT_PTR handled = create_.proc(hwnd_, msg, wp, lp);
+    if (handled) {
+      if (ResultIsReturnValue(msg)) return handled;
+      return alive.Destroyed() ? 0 : GetWindowLongPtr(hwnd_, DWLP_MSGRESULT);
+    }
+    if (alive.Destroyed()) return 0;
+  }
+  return DefDlgProc(hwnd_, msg, wp, lp);
+}
+
+class Static {
+ public:
+  Static(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_PAINT: {
+        PaintScope paint(hwnd_);
+        const HDC dc = paint.dc();
+        if (!dc) return 0;
+        RECT rc;
+        GetClientRect(hwnd_, &rc);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd_) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        HBRUSH bg = GetSysColorBrush(COLOR_BTNFACE);
+        if (const HWND parent = GetParent(hwnd_)) {
+          const LRESULT b = SendMessage(parent, WM_CTLCOLORSTATIC, static_cast<WPARAM>(dc.v), static_cast<LPARAM>(hwnd_.v));
+          if (b) bg = HBRUSH(static_cast<std::uint32_t>(b));
+        }
+        FillRect(dc, &rc, bg);
+        SelectScope font(dc, ControlFont(font_));
+        SetBkMode(dc, TRANSPARENT);
+        const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE));
+        const UINT align = (style & 3) == SS_CENTER ? DT_CENTER : (style & 3) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+        const std::string text = WindowText(hwnd_);
+        DrawText(dc, text.c_str(), static_cast<int>(text.size()), &rc, align | DT_WORDBREAK | DT_EXPANDTABS);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_SETFONT:
+        font_ = HFONT(static_cast<std::uint32_t>(wp));
+        if (lp) InvalidateRect(hwnd_, nullptr, TRUE);
+        return 0;
+      case WM_GETFONT:
+        return static_cast<LRESULT>(font_.v);
+      case WM_SETTEXT: {
+        const LRESULT r = DefWindowProc(hwnd_, msg, wp, lp);
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return r;
+      }
+      case WM_NCHITTEST:
+        return HTTRANSPARENT;
+      default:
+        return DefWindowProc(hwnd_, msg, wp, lp);
+    }
+  }
+
+ private:
+  HWND hwnd_;
+  HFONT font_;
+};
+
+}  // namespace
+
+SIZE DialogBaseUnits(const DialogTemplate& t) {
+  bool created = false;
+  const HFONT font = CreateDialogFont(t, &created);
+  MeasureDC m;
+  m.SetFont(font);
+  const int w = m.Width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  SIZE base{std::max(1, (w / 26 + 1) / 2), std::max(1, m.LineHeight())};
+  if (created) DeleteObject(font);
+  return base;
+}
+
+RECT DialogUnitsToPixels(const DialogTemplate& t, RECT r) {
+  const SIZE b = DialogBaseUnits(t);
+  return RECT{MulDiv(r.left, b.cx, 4), MulDiv(r.top, b.cy, 8), MulDiv(r.right, b.cx, 4), MulDiv(r.bottom, b.cy, 8)};
+}
+
+HFONT CreateDialogFont(const DialogTemplate& t, bool* created) {
+  *created = false;
+  if (!(t.style & DS_SETFONT) || t.fontFace.empty()) return HFONT(GetStockObject(DEFAULT_GUI_FONT));
+  const HFONT f = CreateFont(-MulDiv(t.pointSize, 96, 72), 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, t.fontFace.c_str());
+  if (!f) return HFONT(GetStockObject(DEFAULT_GUI_FONT));
+  *created = true;
+  return f;
+}
+
+void RegisterDialogClasses() {
+  WNDCLASS wc;
+  if (!GetClassInfo(HINSTANCE(), WC_DIALOG, &wc)) {
+    wc = WNDCLASS{};
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = &ControlProc<DialogWindow>;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = WC_DIALOG;
+    RegisterClass(&wc);
+  }
+  RegisterControlClass(kStaticClass, &ControlProc<Static>, 0);
+}
+
+}  // namespace platform::controls
+
+using namespace platform::controls;
+
+LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(HDC(static_cast<std::uint32_t>(wp)), &rc, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      SetBkColor(HDC(static_cast<std::uint32_t>(wp)), GetSysColor(COLOR_BTNFACE));
+      return static_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE).v);
+    case WM_GETFONT:
+      if (auto d = StateOf<DialogWindow>(hwnd)) return static_cast<LRESULT>(d->Font().v);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wp, lp);
+  }
+}
+
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM init) {
+  if (!t) return HWND();
+  DialogCreate create;
+  create.proc = proc;
+  create.font = CreateDialogFont(*t, &create.ownsFont);
+  create.base = DialogBaseUnits(*t);
+  const RECT px = DialogUnitsToPixels(*t, RECT{t->x, t->y, t->x + t->cx, t->y + t->cy});
+  RECT outer = px;
+  AdjustWindowRectEx(&outer, t->style & ~WS_VISIBLE, FALSE, t->exStyle);
+  const HWND hwnd = CreateWindowEx(t->exStyle, WC_DIALOG, t->title.c_str(), t->style & ~WS_VISIBLE, px.left, px.top,
+                                   outer.right - outer.left, outer.bottom - outer.top, parent, HMENU(), instance, &create);
+  if (!hwnd) {
+    if (create.ownsFont) DeleteObject(create.font);
+    return HWND();
+  }
+  HWND first;
+  for (const DialogItem& item : t->items) {
+    const RECT r = DialogUnitsToPixels(*t, RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+    const HWND c = CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, r.left,
+                                  r.top, r.right - r.left, r.bottom - r.top, hwnd,
+                                  HMENU(static_cast<std::uint32_t>(item.id)), instance, nullptr);
+    if (!c) continue;
+    SendMessage(c, WM_SETFONT, static_cast<WPARAM>(create.font.v), FALSE);
+    if (!first && (item.style & WS_TABSTOP)) first = c;
+  }
+  platform::window::WindowTracker alive(hwnd);
+  const LRESULT focus = SendMessage(hwnd, WM_INITDIALOG, static_cast<WPARAM>(first.v), init);
+  if (alive.Destroyed()) return HWND();
+  if (t->style & WS_VISIBLE) {
+    ShowWindow(hwnd, SW_SHOW);
+    if (focus && first) SetFocus(first);
+  }
+  return hwnd;
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* r) {
+  auto d = StateOf<DialogWindow>(dialog);
+  if (!d || !r) return FALSE;
+  const SIZE b = d->Base();
+  *r = RECT{MulDiv(r->left, b.cx, 4), MulDiv(r->top, b.cy, 8), MulDiv(r->right, b.cx, 4), MulDiv(r->bottom, b.cy, 8)};
+  return TRUE;
+}
