@@ -16,6 +16,7 @@
 // default (null: the empty text) without its trailing blanks. Nothing is written when buf is null
 // or size is 0.
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size);
+// The private forms read fileName (see PrivateProfilePath); a null fileName reads the profile.
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size,
                               LPCSTR fileName);
 
