@@ -100,7 +100,7 @@ void CopyRows(Target& dt, const RECT& drect, const SourceSampler& src, const std
               const std::vector<int>& rowMap, bool straight) {
   Surface& d = *dt.surface();
   for (const RECT& c : dt.clip()) {
-    RECT a = Intersection(drect, c);
+    RECT a = platform::Intersection(drect, c);
     for (int y = a.top; y < a.bottom; ++y) {
       std::uint32_t* out = d.Row(y);
       int sy = rowMap[static_cast<std::size_t>(y - drect.top)];
