@@ -1,5 +1,6 @@
 #include "platform/framework/afx_dragdrop.h"
 
+#include "platform/framework/cwnd.h"
 #include "platform/shell/global_memory.h"
 #include "platform/window/api.h"
 
@@ -96,13 +97,13 @@ DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT lpRectStartDrag, 
   } else {
     POINT pt;
     GetCursorPos(&pt);
-    dropSource.m_rectStartDrag = RECT{pt.x - DD_DEFDRAGMINDIST, pt.y - DD_DEFDRAGMINDIST,
-                                      pt.x + DD_DEFDRAGMINDIST + 1, pt.y + DD_DEFDRAGMINDIST + 1};
+    dropSource.m_rectStartDrag = CRect(pt.x - DD_DEFDRAGMINDIST, pt.y - DD_DEFDRAGMINDIST,
+                                       pt.x + DD_DEFDRAGMINDIST + 1, pt.y + DD_DEFDRAGMINDIST + 1);
   }
   CachedPayload payload(*this);
   HWND source = GetCapture() ? GetCapture() : GetFocus();
   platform::PlayDragAnswer(source, payload, dwEffects);
-  if (!dropSource.OnBeginDrag(nullptr)) return DROPEFFECT_NONE;
+  if (!dropSource.OnBeginDrag(CWnd::FromHandle(source))) return DROPEFFECT_NONE;
   DropSourceHandler handler(dropSource);
   DROPEFFECT effect = DROPEFFECT_NONE;
   HRESULT hr = platform::RunDragLoop(payload, handler, dwEffects, &effect);

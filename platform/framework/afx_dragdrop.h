@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/types.h"
+#include "platform/framework/afx_types.h"
 #include "platform/shell/drag_drop.h"
 
 class CWnd;
@@ -29,7 +30,7 @@ class COleDropSource {
   // button is released or Escape pressed (FALSE: no drag).
   virtual BOOL OnBeginDrag(CWnd* pWnd);
 
-  RECT m_rectStartDrag;     // screen coordinates
+  CRect m_rectStartDrag;    // screen coordinates
   BOOL m_bDragStarted = FALSE;
   DWORD m_dwButtonCancel = 0;
   DWORD m_dwButtonDrop = 0;

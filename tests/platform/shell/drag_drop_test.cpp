@@ -10,6 +10,7 @@
 
 #include "platform/backend/headless/headless.h"
 #include "platform/framework/afx_dragdrop.h"
+#include "platform/framework/cwnd.h"
 #include "platform/shell/api.h"
 #include "platform/window/api.h"
 #include "platform/window/tree.h"
@@ -363,6 +364,7 @@ class RecordingDropSource : public COleDropSource {
   bool pending = false;
   BOOL OnBeginDrag(CWnd* wnd) override {
     ++begins;
+    beginWnd = wnd ? wnd->GetSafeHwnd() : HWND();
     return COleDropSource::OnBeginDrag(wnd);
   }
   struct Shown {
@@ -373,6 +375,7 @@ class RecordingDropSource : public COleDropSource {
   std::vector<DROPEFFECT> effects;
   std::vector<Shown> cursors;
   int begins = 0;
+  HWND beginWnd;
 };
 
 TEST_F(DragDropTest, TheCursorShowsTheEffect) {
@@ -389,6 +392,7 @@ TEST_F(DragDropTest, TheCursorShowsTheEffect) {
   hl::PumpMessages();
   FinishScript();
   EXPECT_EQ(recorder.begins, 1);
+  EXPECT_EQ(recorder.beginWnd, source_);  // the window the drag starts from (the focus here)
   ASSERT_GE(recorder.effects.size(), 4u);
   // Over the plain window nothing, over the target a copy, with Shift a move, then nothing again.
   std::vector<DROPEFFECT> distinct;
