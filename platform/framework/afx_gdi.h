@@ -4,6 +4,8 @@
 // FromHandle gives a temporary wrapper that never owns its handle.
 #pragma once
 
+#include <utility>
+
 #include "platform/gdi/api.h"
 #include "platform/window/paint.h"
 #include "platform/window/window_types.h"
@@ -220,9 +222,12 @@ class CDC {
 };
 
 // The paint DC of a window between BeginPaint and EndPaint, clipped to its update region.
+// Both also take a framework window (any class with GetSafeHwnd, such as CWnd).
 class CPaintDC : public CDC {
  public:
   explicit CPaintDC(HWND hwnd);
+  template <class Wnd, class = decltype(std::declval<Wnd*>()->GetSafeHwnd())>
+  explicit CPaintDC(Wnd* wnd) : CPaintDC(wnd ? HWND(wnd->GetSafeHwnd()) : HWND()) {}
   ~CPaintDC() override;
   HWND m_hWnd;
   PAINTSTRUCT m_ps;
@@ -232,6 +237,8 @@ class CPaintDC : public CDC {
 class CClientDC : public CDC {
  public:
   explicit CClientDC(HWND hwnd);
+  template <class Wnd, class = decltype(std::declval<Wnd*>()->GetSafeHwnd())>
+  explicit CClientDC(Wnd* wnd) : CClientDC(wnd ? HWND(wnd->GetSafeHwnd()) : HWND()) {}
   ~CClientDC() override;
   HWND m_hWnd;
 };

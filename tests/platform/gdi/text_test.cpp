@@ -383,6 +383,77 @@ TEST_F(Text, BoldIsWiderAndPrefixUnderlines) {
   DeleteObject(bold);
 }
 
+TEST_F(Text, QualityUnderlineAndSlantChangeTheRendering) {
+  LOGFONT lf;
+  lf.lfHeight = -13;
+  std::strcpy(lf.lfFaceName, "MS Sans Serif");
+  HFONT plain = CreateFontIndirect(&lf);
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  HFONT mono = CreateFontIndirect(&lf);
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfUnderline = 1;
+  HFONT underlined = CreateFontIndirect(&lf);
+  lf.lfUnderline = 0;
+  lf.lfItalic = 1;
+  HFONT italic = CreateFontIndirect(&lf);
+  // Without anti-aliasing every pixel is text or background.
+  for (COLORREF c : Render(mono, "Mosaro")) EXPECT_TRUE(c == kBlack || c == kWhite);
+  auto base = Render(plain, "Mosaro");
+  int partial = 0;
+  for (COLORREF c : base) partial += c != kBlack && c != kWhite;
+  EXPECT_GT(partial, 0);
+  // Underlining adds a line of ink below the baseline across the whole text.
+  auto line = Render(underlined, "Mosaro");
+  int added = 0;
+  for (std::size_t i = 0; i < base.size(); ++i) added += base[i] == kWhite && line[i] != kWhite;
+  EXPECT_GT(added, 20);
+  EXPECT_NE(Render(italic, "Mosaro"), base);
+  for (HFONT f : {plain, mono, underlined, italic}) DeleteObject(f);
+}
+
+// Whatever the bytes and the format, drawing stays inside the rectangle and measuring gives
+// whole lines.
+TEST_F(Text, AnyTextAndFormatStaysInsideItsRectangle) {
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const UINT flags[] = {DT_CENTER, DT_RIGHT, DT_VCENTER, DT_BOTTOM, DT_WORDBREAK, DT_SINGLELINE, DT_EXPANDTABS,
+                        DT_NOPREFIX, DT_EDITCONTROL, DT_END_ELLIPSIS, DT_EXTERNALLEADING, DT_HIDEPREFIX};
+  HFONT real = MakeFont("MS Sans Serif", -11);
+  for (int round = 0; round < 300; ++round) {
+    Canvas canvas(64, 48);
+    bool box = round % 2 == 0;
+    TestFont test(canvas.dc(), 7, 3);
+    if (!box) SelectObject(canvas.dc(), real);
+    std::string text;
+    int len = static_cast<int>(next() % 40);
+    const char pieces[] = {'a', ' ', '\t', '\n', '\r', '&', '.', '\xC3', '\xA9', '\xE2', '\x82', '\xAC', '\xFF', 'W'};
+    for (int i = 0; i < len; ++i) text += pieces[next() % sizeof pieces];
+    UINT format = 0;
+    for (UINT f : flags)
+      if (next() % 3 == 0) format |= f;
+    RECT r{8, 8, 8 + static_cast<int>(next() % 40), 8 + static_cast<int>(next() % 30)};
+    RECT calc = r;
+    int h = DrawText(canvas.dc(), text.c_str(), -1, &calc, format | DT_CALCRECT);
+    TEXTMETRIC tm;
+    GetTextMetrics(canvas.dc(), &tm);
+    int lineH = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    ASSERT_GT(lineH, 0);
+    EXPECT_EQ(h % lineH, 0) << text;
+    EXPECT_EQ(calc.bottom - calc.top, h);
+    DrawText(canvas.dc(), text.c_str(), -1, &r, format);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (!In(r, x, y)) {
+          ASSERT_EQ(canvas.At(x, y), kWhite) << "format 0x" << std::hex << format << " text " << text;
+        }
+    SelectObject(canvas.dc(), test.font());
+  }
+  DeleteObject(real);
+}
+
 TEST_F(Text, DrawTextClipsToItsRectangleUnlessNoClip) {
   Canvas canvas(30, 12);
   TestFont font(canvas.dc(), kGH, kGW);

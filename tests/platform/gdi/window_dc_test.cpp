@@ -11,6 +11,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/screen.h"
 #include "platform/framework/afx_gdi.h"
+#include "platform/framework/cwnd.h"
 #include "platform/gdi/compose.h"
 #include "platform/gdi/png.h"
 #include "platform/gdi/window_surfaces.h"
@@ -205,6 +206,35 @@ TEST_F(WindowDC, ScrollWindowMovesPixelsAndInvalidatesTheStrip) {
                             kBlue, kWhite));
   ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
   EXPECT_EQ(update, (RECT{0, 0, 3, 10}));
+}
+
+// Any framework window class with GetSafeHwnd works with the window DC wrappers.
+struct FrameworkWindow {
+  HWND m_hWnd;
+  HWND GetSafeHwnd() const { return m_hWnd; }
+};
+
+static_assert(std::is_constructible_v<CPaintDC, CWnd*> && std::is_constructible_v<CClientDC, CWnd*>);
+
+TEST_F(WindowDC, WrappersTakeFrameworkWindows) {
+  HWND w = Make(WS_POPUP, 0, 0, 0, 8, 8);
+  FrameworkWindow wnd{w};
+  Painters()[w.v] = [&](HWND) {
+    CPaintDC dc(&wnd);
+    EXPECT_EQ(dc.m_hWnd, w);
+    dc.FillSolidRect(0, 0, 8, 8, kRed);
+  };
+  hl::PumpMessages();
+  EXPECT_TRUE(ClientMatches(w, [](int, int) { return true; }, kRed, kRed));
+  {
+    CClientDC dc(&wnd);
+    dc.FillSolidRect(0, 0, 4, 8, kBlue);
+  }
+  EXPECT_TRUE(ClientMatches(w, [](int x, int) { return x < 4; }, kBlue, kRed));
+  FrameworkWindow* none = nullptr;
+  CClientDC screen(none);  // no window: the screen, as GetDC(NULL)
+  EXPECT_EQ(screen.GetDeviceCaps(HORZRES), 200);
+  EXPECT_EQ(screen.GetDeviceCaps(VERTRES), 150);
 }
 
 TEST_F(WindowDC, ClientDCStartsInsideTheFrame) {
