@@ -189,7 +189,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   ShowWindow(window, SW_SHOW);
   if (box.buttonWindows[defIndex]) SetFocus(box.buttonWindows[defIndex]);
-  UpdateWindow(window);
+  RedrawWindow(window, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
   platform::modal::MessageBoxRequest request;
   request.owner = owner;

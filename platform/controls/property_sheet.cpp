@@ -271,7 +271,7 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
   Activate(s, static_cast<int>(std::min<UINT>(h->nStartPage, h->nPages - 1)));
   ShowWindow(s.window, SW_SHOW);
   SetFocus(s.ok);
-  UpdateWindow(s.window);
+  RedrawWindow(s.window, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
   platform::modal::DialogRequest request;
   request.owner = h->hwndParent;

@@ -94,7 +94,7 @@ void ScrollBar::Paint() {
   const bool enabled = IsWindowEnabled(hwnd_) && state_.CanScroll();
   const bool vertical = g.vertical;
   // Track, with the pressed page area darkened.
-  FillRect(dc, &rc, GetSysColorBrush(COLOR_SCROLLBAR));
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_3DLIGHT));  // the lighter track of the classic look
   if (over_ && (action_ == ScrollHit::PageUp || action_ == ScrollHit::PageDown)) {
     const RECT page = action_ == ScrollHit::PageUp ? g.PageBefore() : g.PageAfter();
     FillRect(dc, &page, GetSysColorBrush(COLOR_3DDKSHADOW));

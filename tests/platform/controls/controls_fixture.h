@@ -167,25 +167,17 @@ class ControlsTest : public ::testing::Test {
     return buf;
   }
 
-  // Paints everything pending and writes the visible windows within `area` (screen coordinates;
-  // the parent's rectangle by default) as a PNG, composed from their backing stores.
+  // Paints everything pending and writes the composed screen within `area` (screen coordinates;
+  // the parent's rectangle by default) as a PNG.
   void Snapshot(const char* name, RECT area = {}) {
     Pump();
     if (IsRectEmpty(&area)) GetWindowRect(parent_, &area);
-    platform::gdi::Surface out(area.right - area.left, area.bottom - area.top,
-                               platform::gdi::PixelFromColor(RGB(0, 128, 128)));
-    for (HWND top : platform::window::TopLevelWindowsBackToFront())
-      for (HWND h : platform::window::VisibleTreeBackToFront(top)) {
-        const platform::gdi::Surface* s = platform::gdi::WindowSurface(h);
-        RECT c;
-        if (!s || !platform::window::ClientScreenRect(h, &c)) continue;
-        const platform::Region visible = platform::window::VisibleClientRegion(h, true);
-        for (int y = 0; y < s->Height(); ++y)
-          for (int x = 0; x < s->Width(); ++x) {
-            const int ox = c.left + x - area.left, oy = c.top + y - area.top;
-            if (out.Contains(ox, oy) && visible.Contains(POINT{x, y})) out.Row(oy)[ox] = s->At(x, y);
-          }
-      }
+    platform::gdi::Surface out(area.right - area.left, area.bottom - area.top, 0);
+    platform::headless::ComposeScreen();
+    const auto screen = platform::headless::ScreenSurface();
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x)
+        if (screen->Contains(area.left + x, area.top + y)) out.Row(y)[x] = screen->At(area.left + x, area.top + y);
     const char* dir = std::getenv("MOSARO_PNG_DIR");
     const std::string path = std::string(dir ? dir : ::testing::TempDir().c_str()) + "/" + name + ".png";
     EXPECT_TRUE(platform::gdi::WriteSurfacePng(out, path.c_str())) << path;
