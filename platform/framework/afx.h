@@ -9,6 +9,9 @@
 #if __has_include("platform/framework/afx_gdi.h")
 #include "platform/framework/afx_gdi.h"
 #endif
+#if __has_include("platform/framework/afx_dragdrop.h")
+#include "platform/framework/afx_dragdrop.h"
+#endif
 #if __has_include("platform/framework/afxdisp.h")
 #include "platform/framework/afxdisp.h"
 #endif
