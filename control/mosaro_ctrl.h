@@ -6,9 +6,8 @@
 #include "control/show_flags.h"
 #include "control/thumb_host.h"
 #include "model/item_list.h"
+#include "model/thumbnail_cache.h"
 #include "platform/core/types.h"
-
-class CDC;
 
 // Timer 2: the deferred repaint after insertions and deletions.
 inline constexpr UINT_PTR REFRESH_TIMER_ID = 2;
@@ -62,8 +61,21 @@ class CMosaroCtrl {
   LONG m_iDrawFrom = 0;
   LONG m_iTopItem = 0;
 
+  // --- host metrics: base cell size and thumbnail cache, as the host gives them ---
+  void RefreshHostMetrics();
+
+  LONG m_iBaseW = 0;
+  LONG m_iBaseH = 0;
+  LONG m_iCacheX = 0;
+  LONG m_iCacheY = 0;
+  LONG m_iCacheCnt = 0;
+  CBorrowedDC m_dcCache;  // the host's cache DC; never deleted by the control
+
   // --- item text (text/): show flags and the display texts of the item last formatted ---
+  void SetShowFlags(LONG lFlags);
   void FormatItemText(CDC* pDC, ListItem* pItem);
+
+  CFont* m_pFont = nullptr;  // the control font (SetControlFont); null: the DC's own font
 
   LONG m_lDispMode = 1;
   LONG m_iCellW = 64;
@@ -86,6 +98,8 @@ class CMosaroCtrl {
  private:
   void ClearItemTexts();
   void FormatFolderText(const FileEntry* pfe);
+  void RecreateRenameEdit();
+  void ShowSizeBar(bool bShow);
 
   void RestartRefreshTimer(UINT uElapse);
   void LookupInfo(ListItem* pItem);

@@ -1,0 +1,3 @@
+#include "editors/rename_edit.h"
+
+CRenameEdit s_wndRename;
