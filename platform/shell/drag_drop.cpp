@@ -42,7 +42,14 @@ struct DragInput {
   POINT pt;
   DWORD keyState = 0;
   bool escape = false;
+  bool refresh = false;  // look at the target again (RefreshDragTarget)
 };
+
+// The thread message RefreshDragTarget posts.
+UINT RefreshMessage() {
+  static const UINT id = RegisterWindowMessage("MosaroDragRefresh");
+  return id;
+}
 
 DragInput InputNow() {
   DragInput in;
@@ -120,6 +127,10 @@ bool Pump(DragInput& in) {
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
   }
+  if (msg.message == RefreshMessage() && !msg.hwnd) {
+    in.refresh = true;
+    return true;
+  }
   if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
     in.pt = msg.pt;
     DWORD keys = LOWORD(msg.wParam);
@@ -190,7 +201,10 @@ class DragSession {
       if (go != S_OK) break;
       DragInput before = in;
       if (!Pump(in) || tracker.Lost()) break;
-      if (before.pt != in.pt || before.keyState != in.keyState) Follow(in);
+      if (before.pt != in.pt || before.keyState != in.keyState || in.refresh) {
+        in.refresh = false;
+        Follow(in);
+      }
     }
     DROPEFFECT done = result == DRAGDROP_S_DROP ? Drop(in) : Cancel();
     if (effectOut) *effectOut = done;
@@ -254,6 +268,8 @@ void QueueKeys(DWORD keyState, bool down) {
 }  // namespace
 
 void SetForeignDropTargets(ForeignDropTargets* targets) { g_foreign.store(targets); }
+
+void RefreshDragTarget() { PostMessage(HWND(), RefreshMessage(), 0, 0); }
 
 HWND FileDropTargetAt(POINT screenPt) {
   for (HWND w = WindowFromPoint(screenPt); w; w = GetAncestor(w, GA_PARENT))

@@ -91,6 +91,10 @@ class ForeignDropTargets {
 };
 // Installs the foreign targets (NULL: none); the caller keeps ownership.
 void SetForeignDropTargets(ForeignDropTargets* targets);
+// Asks a running drag to look at its target again although the cursor did not move: a foreign
+// target's answer arrived later (XDND status). Safe to call from any thread; nothing happens when
+// no drag runs.
+void RefreshDragTarget();
 
 // The effect a file target takes for the keys held: Ctrl+Shift or Alt link, Ctrl copy, Shift move,
 // none copy; when that is not allowed, the first allowed of copy, move, link.

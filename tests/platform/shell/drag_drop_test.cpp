@@ -519,7 +519,7 @@ class FakeForeignTargets : public platform::ForeignDropTargets {
     if (pt.x < 800) return std::nullopt;
     ++overs;
     files = payload.GetData(CF_HDROP);
-    return allowed & DROPEFFECT_COPY;
+    return allowed & answer;
   }
   void DragLeave() override { ++leaves; }
   DROPEFFECT Drop(const platform::DragPayload& payload, POINT pt, DWORD, DROPEFFECT effect) override {
@@ -527,6 +527,7 @@ class FakeForeignTargets : public platform::ForeignDropTargets {
     dropPt = pt;
     return effect;
   }
+  DROPEFFECT answer = DROPEFFECT_COPY;
   int overs = 0;
   int leaves = 0;
   HGLOBAL files;
@@ -565,6 +566,30 @@ TEST_F(DragDropTest, DropsFromOtherProgramsArriveAsDroppedFiles) {
   ASSERT_EQ(world_.drops.size(), 1u);
   EXPECT_EQ(world_.drops[0].names, names);
   EXPECT_EQ(world_.drops[0].pt, (POINT{250, 5}));
+}
+
+TEST_F(DragDropTest, ALateForeignAnswerIsShownWithoutAMove) {
+  FakeForeignTargets foreign;
+  foreign.answer = DROPEFFECT_NONE;  // no status from the other program yet
+  platform::SetForeignDropTargets(&foreign);
+  RecordingDropSource recorder;
+  world_.dropSource = &recorder;
+  BeginDrag();
+  Script({[&] { hl::MouseMove(POINT{900, 50}); },
+          [&] {
+            foreign.answer = DROPEFFECT_LINK;  // its status arrives
+            platform::RefreshDragTarget();
+          },
+          [&] { hl::MouseUp(POINT{900, 50}); }});
+  hl::PumpMessages();
+  FinishScript();
+  platform::SetForeignDropTargets(nullptr);
+  ASSERT_GE(recorder.effects.size(), 2u);
+  EXPECT_EQ(recorder.effects.front(), DROPEFFECT_NONE);
+  EXPECT_EQ(recorder.effects.back(), DROPEFFECT_LINK);
+  EXPECT_EQ(world_.result, DROPEFFECT_LINK);
+  platform::RefreshDragTarget();  // no drag runs: the message is ignored
+  hl::PumpMessages();
 }
 
 TEST(DataSource, OwnsItsBlocks) {
