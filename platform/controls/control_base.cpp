@@ -36,6 +36,14 @@ std::string WindowText(HWND hwnd) {
   return s;
 }
 
+HBRUSH ParentBackground(HWND control, HDC dc, UINT ctlColorMsg, int fallback) {
+  if (const HWND parent = GetParent(control)) {
+    const LRESULT b = SendMessage(parent, ctlColorMsg, static_cast<WPARAM>(dc.v), static_cast<LPARAM>(control.v));
+    if (b) return HBRUSH(static_cast<std::uint32_t>(b));
+  }
+  return GetSysColorBrush(fallback);
+}
+
 LRESULT CopyOut(std::string_view text, LPSTR buffer, WPARAM size) {
   if (!buffer || size == 0) return 0;
   const std::size_t n = std::min<std::size_t>(text.size(), size - 1);

@@ -67,6 +67,11 @@ HFONT ControlFont(HFONT set);
 
 std::string WindowText(HWND hwnd);
 
+// The brush a control paints its background with: the parent's answer to WM_CTLCOLORxxx (which
+// may also set the DC's colours), else the system colour `fallback`. Set the default text and
+// background colours on the DC before asking.
+HBRUSH ParentBackground(HWND control, HDC dc, UINT ctlColorMsg, int fallback);
+
 // Copies text into a WM_GETTEXT-style buffer of `size` bytes, always terminated; answers the
 // bytes copied (without the terminator).
 LRESULT CopyOut(std::string_view text, LPSTR buffer, WPARAM size);

@@ -69,11 +69,7 @@ class Static {
         GetClientRect(hwnd_, &rc);
         SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd_) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        HBRUSH bg = GetSysColorBrush(COLOR_BTNFACE);
-        if (const HWND parent = GetParent(hwnd_)) {
-          const LRESULT b = SendMessage(parent, WM_CTLCOLORSTATIC, static_cast<WPARAM>(dc.v), static_cast<LPARAM>(hwnd_.v));
-          if (b) bg = HBRUSH(static_cast<std::uint32_t>(b));
-        }
+        const HBRUSH bg = ParentBackground(hwnd_, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
         FillRect(dc, &rc, bg);
         SelectScope font(dc, ControlFont(font_));
         SetBkMode(dc, TRANSPARENT);

@@ -333,12 +333,7 @@ void Edit::Paint() {
   const bool grey = ReadOnly() || !enabled;
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW));
-  HBRUSH bg = GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW);
-  if (const HWND parent = GetParent(hwnd_)) {
-    const LRESULT b = SendMessage(parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, static_cast<WPARAM>(dc.v),
-                                  static_cast<LPARAM>(hwnd_.v));
-    if (b) bg = HBRUSH(static_cast<std::uint32_t>(b));
-  }
+  const HBRUSH bg = ParentBackground(hwnd_, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, grey ? COLOR_BTNFACE : COLOR_WINDOW);
   const COLORREF text = GetTextColor(dc);
   FillRect(dc, &rc, bg);
   SelectScope font(dc, ControlFont(font_));

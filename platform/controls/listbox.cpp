@@ -146,11 +146,7 @@ void ListBox::Paint() {
   const bool enabled = IsWindowEnabled(hwnd_);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  HBRUSH bg = GetSysColorBrush(COLOR_WINDOW);
-  if (const HWND parent = GetParent(hwnd_)) {
-    const LRESULT b = SendMessage(parent, WM_CTLCOLORLISTBOX, static_cast<WPARAM>(dc.v), static_cast<LPARAM>(hwnd_.v));
-    if (b) bg = HBRUSH(static_cast<std::uint32_t>(b));
-  }
+  const HBRUSH bg = ParentBackground(hwnd_, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
   const COLORREF text = GetTextColor(dc);
   FillRect(dc, &a, bg);
   SelectScope font(dc, ControlFont(font_));

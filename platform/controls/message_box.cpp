@@ -150,26 +150,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const int buttonsW = nb * kButtonWidth + (nb - 1) * kGap;
   const int innerW = std::max(iconW + textW, buttonsW) + 2 * kMargin;
   const int innerH = kMargin + textH + kMargin + kButtonHeight + kMargin;
-  const RECT probe{0, 0, 1000, 1000};
-  const RECT pc = DialogContentRect(probe);
-  const int width = innerW + (pc.left - probe.left) + (probe.right - pc.right);
-  const int height = innerH + (pc.top - probe.top) + (probe.bottom - pc.bottom);
-
+  const SIZE size = DialogSizeFor(SIZE{innerW, innerH});
   // Centred over the owner's top-level window, else the screen.
-  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  const HWND top = owner ? GetAncestor(owner, GA_ROOT) : HWND();
-  if (top) GetWindowRect(top, &over);
-  const POINT at = FitOnScreen((over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width, height);
-
-  const HWND previousFocus = GetFocus();
-  const bool ownerWasEnabled = top && IsWindowEnabled(top);
-  if (ownerWasEnabled) EnableWindow(top, FALSE);
-  const HWND window = CreateWindowEx(WS_EX_TOPMOST, "MosaroMessageBox", title.c_str(),
-                                     WS_POPUP, at.x, at.y, width, height, top, HMENU(), HINSTANCE(), &box);
-  if (!window) {
-    if (ownerWasEnabled) EnableWindow(top, TRUE);
-    return 0;
-  }
+  ModalOwner modal(owner);
+  const POINT at = CenterOver(modal.Top(), size);
+  const HWND window = CreateWindowEx(WS_EX_TOPMOST, "MosaroMessageBox", title.c_str(), WS_POPUP, at.x, at.y, size.cx,
+                                     size.cy, modal.Top(), HMENU(), HINSTANCE(), &box);
+  if (!window) return 0;
   RECT client;
   GetClientRect(window, &client);
   const RECT content = DialogContentRect(client);
@@ -203,11 +190,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const bool ended = RunModalLoop(
         window,
         [&](MSG& m) {
-          if (!InBox(window, m.hwnd)) {
-            // The owner is disabled; input meant for other windows of the program is dropped.
-            return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
-                   (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEMOVE);
-          }
+          if (IsInputOutside(window, m)) return true;
           if (m.message != WM_KEYDOWN) return false;
           const int vk = static_cast<int>(m.wParam);
           if (vk == VK_ESCAPE) {
@@ -234,10 +217,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         [&] { return box.result != 0; });
     if (!ended && box.result == 0) box.result = cancel ? cancel : box.buttons[defIndex].id;
   }
-  const int result = box.result;
-  if (ownerWasEnabled && IsWindow(top)) EnableWindow(top, TRUE);
   DestroyWindow(window);
-  if (top && IsWindow(top)) SetActiveWindow(top);
-  if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
-  return result;
+  return box.result;
 }

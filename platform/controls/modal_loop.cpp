@@ -67,4 +67,38 @@ POINT FitOnScreen(int x, int y, int width, int height) {
   return POINT{x, y};
 }
 
+SIZE DialogSizeFor(SIZE inner) {
+  const RECT probe{0, 0, 1000, 1000};
+  const RECT pc = DialogContentRect(probe);
+  return SIZE{inner.cx + (pc.left - probe.left) + (probe.right - pc.right),
+              inner.cy + (pc.top - probe.top) + (probe.bottom - pc.bottom)};
+}
+
+POINT CenterOver(HWND top, SIZE size) {
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (top) GetWindowRect(top, &over);
+  return FitOnScreen((over.left + over.right - size.cx) / 2, (over.top + over.bottom - size.cy) / 2, size.cx, size.cy);
+}
+
+ModalOwner::ModalOwner(HWND owner) : focus_(GetFocus()) {
+  if (owner && IsWindow(owner)) top_ = GetAncestor(owner, GA_ROOT);
+  if (top_ && IsWindowEnabled(top_)) {
+    EnableWindow(top_, FALSE);
+    disabled_ = true;
+  }
+}
+
+ModalOwner::~ModalOwner() {
+  if (!IsWindow(top_)) return;
+  if (disabled_) EnableWindow(top_, TRUE);
+  SetActiveWindow(top_);
+  if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+}
+
+bool IsInputOutside(HWND modal, const MSG& m) {
+  if (m.hwnd == modal || IsChild(modal, m.hwnd)) return false;
+  return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+         (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEMOVE);
+}
+
 }  // namespace platform::controls

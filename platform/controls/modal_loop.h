@@ -22,5 +22,29 @@ inline constexpr int kCaptionHeight = 18;
 
 // Keeps a rectangle of the given size with its top-left near (x, y) on the screen.
 POINT FitOnScreen(int x, int y, int width, int height);
+// The window size whose DialogContentRect is inner.cx by inner.cy.
+SIZE DialogSizeFor(SIZE inner);
+// The top-left of a window of this size centred over `top` (the screen when null), on the screen.
+POINT CenterOver(HWND top, SIZE size);
+
+// While alive, the top-level window of the owner is disabled, as a modal window's owner is.
+// Afterwards it is enabled again and activated, and the focus goes back where it was.
+class ModalOwner {
+ public:
+  explicit ModalOwner(HWND owner);
+  ~ModalOwner();
+  ModalOwner(const ModalOwner&) = delete;
+  ModalOwner& operator=(const ModalOwner&) = delete;
+  HWND Top() const { return top_; }
+
+ private:
+  HWND top_;
+  HWND focus_;
+  bool disabled_ = false;
+};
+
+// Mouse clicks and keys meant for windows outside `modal` (the disabled owner's) are dropped:
+// true when m is such a message.
+bool IsInputOutside(HWND modal, const MSG& m);
 
 }  // namespace platform::controls

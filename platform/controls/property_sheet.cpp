@@ -215,28 +215,16 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
   const int buttons = 3 * kButtonWidth + 2 * kGap;
   const int innerW = std::max({page.cx + 4, tabsWidth, buttons}) + 2 * kMargin;
   const int innerH = kMargin + kTabHeight + page.cy + 4 + kMargin + kButtonHeight + kMargin;
-  const RECT probe{0, 0, 1000, 1000};
-  const RECT pc = DialogContentRect(probe);
-  const int width = innerW + (pc.left - probe.left) + (probe.right - pc.right);
-  const int height = innerH + (pc.top - probe.top) + (probe.bottom - pc.bottom);
-
-  const HWND owner = h->hwndParent && IsWindow(h->hwndParent) ? GetAncestor(h->hwndParent, GA_ROOT) : HWND();
-  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &over);
-  const POINT at = FitOnScreen((over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width, height);
+  const SIZE size = DialogSizeFor(SIZE{innerW, innerH});
   std::string caption = h->pszCaption ? h->pszCaption : "";
   if (!caption.empty()) caption = "Properties for " + caption;
   else caption = "Properties";
 
-  const HWND previousFocus = GetFocus();
-  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
-  s.window = CreateWindowEx(WS_EX_CONTROLPARENT, "MosaroPropertySheet", caption.c_str(),
-                            WS_POPUP, at.x, at.y, width, height, owner, HMENU(), h->hInstance, &s);
-  if (!s.window) {
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    return -1;
-  }
+  ModalOwner modal(h->hwndParent);
+  const POINT at = CenterOver(modal.Top(), size);
+  s.window = CreateWindowEx(WS_EX_CONTROLPARENT, "MosaroPropertySheet", caption.c_str(), WS_POPUP, at.x, at.y, size.cx,
+                            size.cy, modal.Top(), HMENU(), h->hInstance, &s);
+  if (!s.window) return -1;
   RECT client;
   GetClientRect(s.window, &client);
   const RECT content = DialogContentRect(client);
@@ -285,10 +273,7 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
     RunModalLoop(
         s.window,
         [&](MSG& m) {
-          if (m.hwnd != s.window && !IsChild(s.window, m.hwnd)) {
-            return (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
-                   (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST && m.message != WM_MOUSEMOVE);
-          }
+          if (IsInputOutside(s.window, m)) return true;
           if (m.message != WM_KEYDOWN) return false;
           const int vk = static_cast<int>(m.wParam);
           if (vk == VK_ESCAPE) {
@@ -311,10 +296,6 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
         [&] { return s.result != 0; });
     if (!s.result) Press(s, PSBTN_CANCEL);
   }
-  const INT_PTR result = s.result;
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   DestroyWindow(s.window);
-  if (owner && IsWindow(owner)) SetActiveWindow(owner);
-  if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
-  return result;
+  return s.result;
 }

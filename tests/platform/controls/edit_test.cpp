@@ -138,6 +138,41 @@ TEST_F(EditTest, MessagesSelectionLimitAndScrollCaret) {
   EXPECT_GE(static_cast<SHORT>(LOWORD(pos)), 0);
 }
 
+TEST_F(EditTest, WithoutAutoScrollTheTextStopsAtTheEdges) {
+  // 40 pixels wide: eight characters of 5 pixels in a single line without ES_AUTOHSCROLL.
+  HWND single = Child(WC_EDIT, "", 0, 0, 0, 42, 20, 1);
+  SetFocus(single);
+  Type("0123456789");
+  EXPECT_EQ(Text(single), "01234567");
+  // Two lines of 10 pixels in a multi-line edit without ES_AUTOVSCROLL.
+  HWND multi = Child(WC_EDIT, "", ES_MULTILINE, 0, 30, 42, 20, 2);
+  SetFocus(multi);
+  Type("abcd efgh ijkl mnop");
+  EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(Text(multi), "abcd efgh ijk ") << "\"ijkl\" and \"mnop\" would start a third line; spaces may hang";
+}
+
+TEST_F(EditTest, MouseSelectionAcrossLinesOfAMultiLineEdit) {
+  HWND e = Child(WC_EDIT, "first line\r\nsecond line", ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 200, 40, 1);
+  // Lines are 10 pixels high; ES_MULTILINE has no top margin.
+  platform::headless::MouseDown(At(e, 1 + 5 * 6, 5));
+  Pump();
+  platform::headless::MouseMove(At(e, 1 + 5 * 6, 15));
+  Pump();
+  platform::headless::MouseUp(At(e, 1 + 5 * 6, 15));
+  Pump();
+  DWORD s = 0, t = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&t));
+  EXPECT_EQ(s, 6u);
+  EXPECT_EQ(t, 18u);
+  EXPECT_EQ(SendMessage(e, EM_LINEFROMCHAR, 18, 0), 1);
+  platform::headless::KeyDown(VK_CONTROL);
+  platform::headless::KeyPress(VK_END);
+  platform::headless::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(static_cast<DWORD>(SendMessage(e, EM_GETSEL, 0, 0)), MAKELONG(23, 23));
+}
+
 TEST_F(EditTest, FocusNotificationsReachTheParent) {
   HWND a = Child(WC_EDIT, "", 0, 0, 0, 50, 20, 11);
   HWND b = Child(WC_EDIT, "", 0, 0, 30, 50, 20, 12);

@@ -92,6 +92,16 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThePositionAndEndsWithThumbPosition)
   EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 15);
 }
 
+TEST_F(ScrollBarTest, KeysOfAFocusedBarSendTheRemainingCodes) {
+  SetFocus(bar_);
+  const std::vector<std::pair<int, UINT>> keys{{VK_HOME, SB_TOP},       {VK_END, SB_BOTTOM},    {VK_PRIOR, SB_PAGEUP},
+                                               {VK_NEXT, SB_PAGEDOWN}, {VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}};
+  for (const auto& [vk, code] : keys) {
+    Key(vk);
+    EXPECT_EQ(Sent(), (Codes{{code, -1}, {SB_ENDSCROLL, -1}})) << vk;
+  }
+}
+
 TEST_F(ScrollBarTest, ScrollInfoMasksClampingAndTheHorizontalKind) {
   SCROLLINFO si;
   si.fMask = SIF_POS;
