@@ -11,6 +11,8 @@
 #include "platform/gdi/paint.h"
 
 using namespace platform::gdi;
+using platform::Intersection;
+using platform::Region;
 
 namespace {
 
@@ -34,8 +36,9 @@ int BitmapDepth(const DeviceContext& dc) {
 // the source surface black.
 class SourceSampler {
  public:
-  SourceSampler(const Surface& s, RECT area, bool copy) : surface_(s), area_(area) {
+  SourceSampler(const Surface& s, RECT area, bool copy) : surface_(s), area_(Intersection(area, s.Bounds())) {
     if (!copy) return;
+    area = area_;
     // Source and destination share pixels: read from a snapshot of the source area.
     int w = area.right - area.left, h = area.bottom - area.top;
     snapshot_.assign(static_cast<std::size_t>(w) * h, 0);
@@ -82,8 +85,10 @@ int Nearest(int d, int n, int m) { return static_cast<int>((2LL * d + 1) * m / (
 std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, bool mirrorX, bool mirrorY,
                       const RECT& s, const Conversion& conv) {
   std::uint64_t r = 0, g = 0, b = 0, n = 0;
-  for (int y = y0; y < std::max(y1, y0 + 1); ++y)
-    for (int x = x0; x < std::max(x1, x0 + 1); ++x) {
+  // At most 16 samples a side, spread evenly over the box.
+  int stepX = std::max(1, (x1 - x0) / 16), stepY = std::max(1, (y1 - y0) / 16);
+  for (int y = y0; y < std::max(y1, y0 + 1); y += stepY)
+    for (int x = x0; x < std::max(x1, x0 + 1); x += stepX) {
       int sx = mirrorX ? s.right - 1 - x : s.left + x;
       int sy = mirrorY ? s.bottom - 1 - y : s.top + y;
       std::uint32_t p = conv.Apply(src.At(sx, sy));
@@ -95,25 +100,50 @@ std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, 
   return static_cast<std::uint32_t>(((r / n) << 16) | ((g / n) << 8) | (b / n));
 }
 
+// The source column (or row) of each destination column (or row) that can be drawn, from
+// `from` to `to` in device coordinates, for a destination span starting at `start` with n pixels
+// over a source span of m pixels from srcLo to srcHi.
+class Mapping {
+ public:
+  Mapping(int from, int to, int start, int n, int m, int srcLo, int srcHi, bool mirror) : from_(from) {
+    for (int d = from; d < to; ++d) {
+      int k = Nearest(d - start, n, m);
+      map_.push_back(mirror ? srcHi - 1 - k : srcLo + k);
+    }
+  }
+  int operator()(int d) const { return map_[static_cast<std::size_t>(d - from_)]; }
+
+ private:
+  int from_;
+  std::vector<int> map_;
+};
+
 // Plain copies, row by row: the common case of painting thumbnails and scrolling.
-void CopyRows(Target& dt, const RECT& drect, const SourceSampler& src, const std::vector<int>& colMap,
-              const std::vector<int>& rowMap, bool straight) {
+void CopyRows(Target& dt, const RECT& drect, const SourceSampler& src, const Mapping& col, const Mapping& row,
+              bool straight) {
   Surface& d = *dt.surface();
   for (const RECT& c : dt.clip()) {
     RECT a = platform::Intersection(drect, c);
     for (int y = a.top; y < a.bottom; ++y) {
       std::uint32_t* out = d.Row(y);
-      int sy = rowMap[static_cast<std::size_t>(y - drect.top)];
-      if (straight && src.RowInside(sy, colMap[static_cast<std::size_t>(a.left - drect.left)],
-                                    colMap[static_cast<std::size_t>(a.right - 1 - drect.left)])) {
-        src.CopyRow(sy, colMap[static_cast<std::size_t>(a.left - drect.left)], a.right - a.left, out + a.left);
+      int sy = row(y);
+      if (straight && src.RowInside(sy, col(a.left), col(a.right - 1))) {
+        src.CopyRow(sy, col(a.left), a.right - a.left, out + a.left);
         continue;
       }
-      for (int x = a.left; x < a.right; ++x) out[x] = src.At(colMap[static_cast<std::size_t>(x - drect.left)], sy);
+      for (int x = a.left; x < a.right; ++x) out[x] = src.At(col(x), sy);
     }
   }
   dt.MarkWritten();
 }
+
+RECT ClipBounds(const Target& t) {
+  Region r;
+  for (const RECT& c : t.clip()) r.Unite(c);
+  return r.Bounds();
+}
+
+int ClampExtent(int v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
 
 // The pixels a blit extent covers: a negative extent runs back from its start pixel, so
 // (x + w - 1, -w) mirrors into the same pixels as (x, w).
@@ -132,11 +162,15 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   DeviceContext* srcDc = needSource ? LookupDC(hsrc) : nullptr;
   if (needSource && !srcDc) return FALSE;
   if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return TRUE;
+  w = ClampExtent(w), h = ClampExtent(h), sw = ClampExtent(sw), sh = ClampExtent(sh);
 
   Target dt(*dst);
   if (!dt.surface()) return FALSE;
   POINT d0 = dt.ToDevice(x, y);
   RECT drect = Span(d0, w, h);
+  // Only the destination pixels the clip lets through are computed.
+  RECT vis = Intersection(drect, ClipBounds(dt));
+  if (platform::Empty(vis)) return TRUE;
   int dw = std::abs(w), dh = std::abs(h);
   const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
   auto pattern = [&](int px, int py) {
@@ -163,21 +197,14 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
                   PixelFromColor(dst->state.textColor), PixelFromColor(dst->state.bkColor)};
   bool average = dst->state.stretchMode == HALFTONE && (aw > dw || ah > dh);
 
-  // Source index of each destination column and row, computed once.
-  std::vector<int> colMap(static_cast<std::size_t>(dw)), rowMap(static_cast<std::size_t>(dh));
-  for (int i = 0; i < dw; ++i) {
-    int k = Nearest(i, dw, aw);
-    colMap[static_cast<std::size_t>(i)] = mirrorX ? srect.right - 1 - k : srect.left + k;
-  }
-  for (int i = 0; i < dh; ++i) {
-    int k = Nearest(i, dh, ah);
-    rowMap[static_cast<std::size_t>(i)] = mirrorY ? srect.bottom - 1 - k : srect.top + k;
-  }
+  // Source index of each visible destination column and row, computed once.
+  Mapping col(vis.left, vis.right, drect.left, dw, aw, srect.left, srect.right, mirrorX);
+  Mapping row(vis.top, vis.bottom, drect.top, dh, ah, srect.top, srect.bottom, mirrorY);
   if (rop == SRCCOPY && !average && conv.srcDepth == 32 && conv.dstDepth == 32) {
-    CopyRows(dt, drect, src, colMap, rowMap, !mirrorX && aw == dw);
+    CopyRows(dt, vis, src, col, row, !mirrorX && aw == dw);
     return TRUE;
   }
-  ForEachDevicePixel(dt, drect, [&](int px, int py, std::uint32_t d) {
+  ForEachDevicePixel(dt, vis, [&](int px, int py, std::uint32_t d) {
     int i = px - drect.left, j = py - drect.top;
     std::uint32_t s;
     if (average) {
@@ -185,7 +212,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
       int y0 = static_cast<int>(static_cast<long long>(j) * ah / dh), y1 = static_cast<int>((j + 1LL) * ah / dh);
       s = Average(src, x0, x1, y0, y1, mirrorX, mirrorY, srect, conv);
     } else {
-      s = conv.Apply(src.At(colMap[static_cast<std::size_t>(i)], rowMap[static_cast<std::size_t>(j)]));
+      s = conv.Apply(src.At(col(px), row(py)));
     }
     if (rop == SRCCOPY) return s;
     return ApplyRop3(rop, brush ? pattern(px, py) : 0, s, d);

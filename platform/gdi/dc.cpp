@@ -83,9 +83,12 @@ Target::~Target() {
   if (written_ && convert_) SurfaceToDib(*convert_);
 }
 
+LONG ClampCoord(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
+
 POINT Target::ToDevice(int x, int y) const {
   const DcState& st = dc_.state;
-  return POINT{x - st.windowOrg.x + st.viewportOrg.x + dc_.base.x, y - st.windowOrg.y + st.viewportOrg.y + dc_.base.y};
+  return POINT{ClampCoord(0LL + x - st.windowOrg.x + st.viewportOrg.x + dc_.base.x),
+               ClampCoord(0LL + y - st.windowOrg.y + st.viewportOrg.y + dc_.base.y)};
 }
 
 RECT Target::ToDevice(const RECT& r) const {
@@ -103,7 +106,13 @@ namespace {
 // Logical to backing-store coordinates.
 POINT Offset(const DeviceContext& dc) {
   const DcState& st = dc.state;
-  return POINT{st.viewportOrg.x - st.windowOrg.x + dc.base.x, st.viewportOrg.y - st.windowOrg.y + dc.base.y};
+  return POINT{ClampCoord(0LL + st.viewportOrg.x - st.windowOrg.x + dc.base.x),
+               ClampCoord(0LL + st.viewportOrg.y - st.windowOrg.y + dc.base.y)};
+}
+
+// p moved by d, kept within the coordinate limit.
+POINT Moved(POINT p, POINT d, int sign = 1) {
+  return POINT{ClampCoord(p.x + sign * (0LL + d.x)), ClampCoord(p.y + sign * (0LL + d.y))};
 }
 
 // A region in device coordinates moved into backing-store coordinates.
@@ -119,11 +128,6 @@ R WithDC(HDC h, R fail, F&& f) {
   DeviceContext* dc = LookupDC(h);
   if (!dc) return fail;
   return f(*dc);
-}
-
-int RegionType(const Region& r) {
-  if (r.IsEmpty()) return NULLREGION;
-  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 // The DC's clip as a region in device coordinates, the whole surface when it has none.
@@ -295,7 +299,7 @@ BOOL LPtoDP(HDC hdc, POINT* pts, int count) {
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
     POINT d = Offset(dc);
     d = POINT{d.x - dc.base.x, d.y - dc.base.y};  // device coordinates leave out the backing-store base
-    for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x + d.x, pts[i].y + d.y};
+    for (int i = 0; i < count; ++i) pts[i] = Moved(pts[i], d);
     return TRUE;
   });
 }
@@ -305,7 +309,7 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) {
     POINT d = Offset(dc);
     d = POINT{d.x - dc.base.x, d.y - dc.base.y};
-    for (int i = 0; i < count; ++i) pts[i] = POINT{pts[i].x - d.x, pts[i].y - d.y};
+    for (int i = 0; i < count; ++i) pts[i] = Moved(pts[i], d, -1);
     return TRUE;
   });
 }
@@ -355,7 +359,8 @@ namespace {
 int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, Region::Op op) {
   return WithDC(hdc, ERROR, [&](DeviceContext& dc) {
     POINT d = Offset(dc);
-    RECT r{left + d.x, top + d.y, right + d.x, bottom + d.y};
+    POINT a = Moved(POINT{left, top}, d), b = Moved(POINT{right, bottom}, d);
+    RECT r{a.x, a.y, b.x, b.y};
     Region base = dc.state.clip ? *dc.state.clip : CurrentClip(dc);
     dc.state.clip = Region::Combine(base, Region(r), op);
     return RegionType(CurrentClip(dc));
@@ -377,7 +382,8 @@ int GetClipBox(HDC hdc, RECT* rect) {
     Region clip = CurrentClip(dc);
     POINT d = Offset(dc);
     RECT b = clip.Bounds();
-    *rect = clip.IsEmpty() ? RECT{} : RECT{b.left - d.x, b.top - d.y, b.right - d.x, b.bottom - d.y};
+    POINT lt = Moved(POINT{b.left, b.top}, d, -1), rb = Moved(POINT{b.right, b.bottom}, d, -1);
+    *rect = clip.IsEmpty() ? RECT{} : RECT{lt.x, lt.y, rb.x, rb.y};
     return RegionType(clip);
   });
 }
@@ -396,7 +402,7 @@ int GetClipRgn(HDC hdc, HRGN rgn) {
 BOOL PtVisible(HDC hdc, int x, int y) {
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
     POINT d = Offset(dc);
-    return CurrentClip(dc).Contains(POINT{x + d.x, y + d.y});
+    return CurrentClip(dc).Contains(Moved(POINT{x, y}, d));
   });
 }
 
@@ -404,8 +410,8 @@ BOOL RectVisible(HDC hdc, const RECT* rect) {
   if (!rect) return FALSE;
   return WithDC(hdc, FALSE, [&](DeviceContext& dc) -> BOOL {
     POINT d = Offset(dc);
-    RECT r = *rect;
-    OffsetRect(&r, d.x, d.y);
+    POINT a = Moved(POINT{rect->left, rect->top}, d), b = Moved(POINT{rect->right, rect->bottom}, d);
+    RECT r{a.x, a.y, b.x, b.y};
     return CurrentClip(dc).Intersects(r);
   });
 }

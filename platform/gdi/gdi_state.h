@@ -120,6 +120,11 @@ DeviceContext* LookupDC(HDC h);
 HDC AddDC(std::unique_ptr<DeviceContext> dc);
 void DestroyDC(HDC h);
 
+// Device coordinates are kept within +-2^29, so that sums and differences of two never overflow
+// and a hostile coordinate costs no more than one at the edge of the surface.
+inline constexpr long long kCoordLimit = 1LL << 29;
+LONG ClampCoord(long long v);
+
 // A drawing target resolved for one operation: the surface, the clip rectangles in device
 // coordinates, and the bitmap to convert back afterwards when it keeps another bit depth.
 class Target {
@@ -158,6 +163,11 @@ const BrushData* ResolveBrush(HBRUSH h);
 std::uint32_t ApplyRop2(int rop2, std::uint32_t pen, std::uint32_t dst);
 // Ternary raster operation on pattern, source and destination pixels.
 std::uint32_t ApplyRop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::uint32_t dst);
+
+// NULLREGION, SIMPLEREGION or COMPLEXREGION for a region.
+int RegionType(const Region& r);
+// A rectangle from two corners in any order, within the coordinate limit.
+RECT Normalized(int left, int top, int right, int bottom);
 
 // The stock object with the given index, created on first use.
 HGDIOBJ Stock(int index);

@@ -213,7 +213,8 @@ int GetObject(HGDIOBJ h, int size, void* out) {
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style < PS_SOLID || style > PS_INSIDEFRAME) return HPEN();
   GdiLock lock(GdiMutex());
-  return HPEN(AddObject(GdiObject{PenData{style, std::max(width, 1), color & 0xFFFFFF}}));
+  // Widths past 1024 pixels are drawn as 1024.
+  return HPEN(AddObject(GdiObject{PenData{style, std::clamp(width, 1, 1024), color & 0xFFFFFF}}));
 }
 
 HPEN CreatePenIndirect(const LOGPEN* lp) {

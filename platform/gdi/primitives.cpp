@@ -2,6 +2,8 @@
 // the dotted focus rectangle, pen rectangles, lines (end point excluded), pixels, pattern blits,
 // region painting and 3-D edges.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gdi/api.h"
@@ -39,10 +41,6 @@ void FillBrushDevice(Target& t, const DcState& st, const RECT& r, const BrushDat
 using namespace platform::gdi;
 
 namespace {
-
-RECT Normalized(int l, int t, int r, int b) {
-  return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
 
 // Runs f(dc, target) for a DC under the lock; fail when the DC is unknown or has no surface.
 template <class F>
@@ -93,6 +91,43 @@ const std::vector<int>& DashPattern(int style) {
   }
 }
 
+// Limits the segment a -> b (b excluded) to `box`, so that huge coordinates cost nothing.
+// Horizontal and vertical lines keep exactly their pixels; a slanted line longer than the box
+// can hold is cut where it enters and leaves it. False when nothing of it is left.
+bool ClipSegment(POINT& a, POINT& b, const RECT& box) {
+  auto clipSpan = [](LONG& from, LONG& to, LONG lo, LONG hi) {
+    if (from <= to) {
+      from = std::max(from, lo);
+      to = std::min(to, hi);
+      return from < to;
+    }
+    from = std::min(from, hi - 1);
+    to = std::max(to, lo - 1);
+    return from > to;
+  };
+  if (a.y == b.y) return a.y >= box.top && a.y < box.bottom && clipSpan(a.x, b.x, box.left, box.right);
+  if (a.x == b.x) return a.x >= box.left && a.x < box.right && clipSpan(a.y, b.y, box.top, box.bottom);
+  long long dx = 0LL + b.x - a.x, dy = 0LL + b.y - a.y;
+  long long room = 4LL * ((box.right - box.left) + (box.bottom - box.top));
+  if (std::max(std::llabs(dx), std::llabs(dy)) <= room) return true;
+  double t0 = 0, t1 = 1;
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    double t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return t0 <= t1;
+  };
+  if (!edge(-dx, a.x - box.left) || !edge(dx, box.right - a.x) || !edge(-dy, a.y - box.top) ||
+      !edge(dy, box.bottom - a.y))
+    return false;
+  POINT start{static_cast<LONG>(std::lround(a.x + t0 * dx)), static_cast<LONG>(std::lround(a.y + t0 * dy))};
+  POINT end{static_cast<LONG>(std::lround(a.x + t1 * dx)), static_cast<LONG>(std::lround(a.y + t1 * dy))};
+  a = start;
+  b = end;
+  return !(a == b);
+}
+
 // The points of a line from a to b in device coordinates, b itself excluded.
 std::vector<POINT> LinePoints(POINT a, POINT b) {
   std::vector<POINT> pts;
@@ -123,6 +158,9 @@ void PenPixel(Target& t, const DcState& st, int x, int y, std::uint32_t color) {
 
 void DrawLineDevice(Target& t, const DcState& st, const PenData& pen, POINT a, POINT b) {
   if (pen.style == PS_NULL) return;
+  RECT limit = t.surface()->Bounds();
+  InflateRect(&limit, pen.width + 1, pen.width + 1);
+  if (!ClipSegment(a, b, limit)) return;
   std::vector<POINT> pts = LinePoints(a, b);
   std::uint32_t color = PixelFromColor(pen.color), gap = PixelFromColor(st.bkColor);
   t.MarkWritten();
@@ -188,7 +226,13 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   return Draw(hdc, [&](DeviceContext&, Target& t) {
     // Every other pixel of the frame is inverted, in a checkerboard fixed to the device, so
     // drawing the same rectangle again restores the pixels exactly.
-    ForEachFramePixel(t.ToDevice(*rect), [&](int x, int y) {
+    // Only the part near the surface matters; the dots stay fixed to the device.
+    RECT near = t.surface()->Bounds();
+    InflateRect(&near, 1, 1);
+    RECT r = t.ToDevice(*rect);
+    r = RECT{std::max(r.left, near.left), std::max(r.top, near.top), std::min(r.right, near.right),
+             std::min(r.bottom, near.bottom)};
+    ForEachFramePixel(r, [&](int x, int y) {
       if (((x + y) & 1) || !t.surface()->Contains(x, y) || !InClip(t.clip(), x, y)) return;
       t.surface()->Row(y)[x] ^= 0xFFFFFF;
     });

@@ -1,4 +1,6 @@
 // Raster operations and brush colours shared by the primitives and the blits.
+#include <algorithm>
+
 #include "platform/gdi/api.h"
 #include "platform/gdi/gdi_state.h"
 
@@ -46,6 +48,16 @@ bool BrushPixel(const BrushData& b, const DcState& st, int x, int y, std::uint32
     }
     default: return false;
   }
+}
+
+int RegionType(const Region& r) {
+  if (r.IsEmpty()) return NULLREGION;
+  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+RECT Normalized(int l, int t, int r, int b) {
+  RECT n{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+  return RECT{ClampCoord(n.left), ClampCoord(n.top), ClampCoord(n.right), ClampCoord(n.bottom)};
 }
 
 const BrushData* ResolveBrush(HBRUSH h) {

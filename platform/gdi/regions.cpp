@@ -1,22 +1,11 @@
 // Region objects over platform::Region: creation, combination, tests and the box.
+#include <cstdlib>
+
 #include "platform/gdi/api.h"
 #include "platform/gdi/gdi_state.h"
 
 using namespace platform::gdi;
 using platform::Region;
-
-namespace {
-
-int RegionType(const Region& r) {
-  if (r.IsEmpty()) return NULLREGION;
-  return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-RECT Normalized(int l, int t, int r, int b) {
-  return RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
-
-}  // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   GdiLock lock(GdiMutex());
@@ -56,6 +45,12 @@ int OffsetRgn(HRGN rgn, int dx, int dy) {
   GdiLock lock(GdiMutex());
   auto* r = LookupAs<RegionData>(rgn);
   if (!r) return ERROR;
+  // A move that would carry the region past the coordinate limit fails and changes nothing.
+  RECT b = r->region.Bounds();
+  if (!r->region.IsEmpty() &&
+      (std::llabs(0LL + b.left + dx) > kCoordLimit || std::llabs(0LL + b.right + dx) > kCoordLimit ||
+       std::llabs(0LL + b.top + dy) > kCoordLimit || std::llabs(0LL + b.bottom + dy) > kCoordLimit))
+    return ERROR;
   r->region.Offset(dx, dy);
   return RegionType(r->region);
 }

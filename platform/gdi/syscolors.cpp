@@ -108,7 +108,7 @@ int GetSystemMetrics(int index) {
     case SM_CXHTHUMB:
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CYCAPTION:
+    case SM_CYCAPTION: return 18;  // as the window frames are laid out
     case SM_CYMENU: return 19;
     case SM_CXSIZE:
     case SM_CYSIZE: return 18;

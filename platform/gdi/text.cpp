@@ -265,14 +265,14 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     x = st.position.x;
     y = st.position.y;
   }
-  int left = x;
-  if ((st.textAlign & TA_CENTER) == TA_CENTER) left = x - width / 2;
-  else if (st.textAlign & TA_RIGHT) left = x - width;
+  bool center = (st.textAlign & TA_CENTER) == TA_CENTER, right = !center && (st.textAlign & TA_RIGHT);
+  int left = center ? x - width / 2 : right ? x - width : x;
   const FontMetrics& m = font.face->Metrics();
   int top = y;
   if ((st.textAlign & TA_BASELINE) == TA_BASELINE) top = y - m.ascent;
   else if (st.textAlign & TA_BOTTOM) top = y - m.height;
-  if (st.textAlign & TA_UPDATECP) st.position.x = ((st.textAlign & TA_CENTER) == TA_CENTER) ? x : (st.textAlign & TA_RIGHT) ? left : left + width;
+  // With TA_UPDATECP the current position moves past the text (to its left end when right-aligned).
+  if (st.textAlign & TA_UPDATECP) st.position.x = center ? x : right ? left : left + width;
   POINT p = t.ToDevice(left, top);
   std::vector<RECT> clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
   DrawRun(t, st, font, layout, p.x, p.y, run, clip, dx ? widths.data() : nullptr);

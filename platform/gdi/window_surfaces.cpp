@@ -66,7 +66,10 @@ class WindowSurfaceProvider : public SurfaceProvider {
     auto it = Stores().find(hwnd.v);
     if (it == Stores().end()) return;
     Surface& s = *it->second;
-    RECT sc = scroll, cl = clip;
+    // A move as long as the store or longer leaves nothing to move.
+    if (std::abs(0LL + dx) >= s.Width() + 1LL || std::abs(0LL + dy) >= s.Height() + 1LL) return;
+    RECT sc = Intersection(scroll, RECT{-1, -1, s.Width() + 1, s.Height() + 1});
+    RECT cl = Intersection(clip, RECT{-1, -1, s.Width() + 1, s.Height() + 1});
     OffsetRect(&sc, base.x, base.y);
     OffsetRect(&cl, base.x, base.y);
     // Pixels of the scroll rectangle move by (dx, dy); only destinations inside both rectangles

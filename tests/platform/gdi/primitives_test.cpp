@@ -392,6 +392,52 @@ TEST_F(Primitives, DrawEdgeUsesTheSystemColours) {
   EXPECT_EQ(canvas.At(2, 3), GetSysColor(COLOR_BTNFACE));
 }
 
+// Coordinates anywhere in the 32-bit range draw only what lands on the surface, quickly, and
+// never overflow.
+TEST_F(Primitives, HugeCoordinatesDrawOnlyWhatLandsOnTheSurface) {
+  constexpr int kMax = 0x7FFFFFFF, kMin = -0x7FFFFFFF - 1;
+  Canvas canvas(16, 16);
+  HDC dc = canvas.dc();
+  MoveToEx(dc, kMin, 5, nullptr);
+  LineTo(dc, kMax, 5);
+  EXPECT_TRUE(canvas.Matches(RECT{0, 5, 16, 6}, kBlack, kWhite));
+  canvas.Clear(kWhite);
+  MoveToEx(dc, -1000000000, -1000000000, nullptr);
+  LineTo(dc, 1000000000, 1000000000);
+  EXPECT_TRUE(canvas.Matches([](int x, int y) { return x == y; }, kBlack, kWhite));
+  canvas.Clear(kWhite);
+  HPEN wide = CreatePen(PS_SOLID, kMax, kBlack);
+  HGDIOBJ old = SelectObject(dc, wide);
+  MoveToEx(dc, kMin, kMin, nullptr);
+  LineTo(dc, kMax, kMin);  // far above: nothing
+  SelectObject(dc, old);
+  DeleteObject(wide);
+  RECT huge{kMin, kMin, kMax, kMax};
+  DrawFocusRect(dc, &huge);  // its frame lies outside
+  FrameRect(dc, &huge, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  EXPECT_TRUE(canvas.All(kWhite));
+  Rectangle(dc, kMin, kMin, kMax, kMax);  // white interior over everything
+  EXPECT_TRUE(canvas.All(kWhite));
+  Canvas src(2, 2, kRed);
+  StretchBlt(dc, kMin, kMin, kMax, kMax, src.dc(), 0, 0, 2, 2, SRCCOPY);
+  StretchBlt(dc, 0, 0, 16, 16, src.dc(), kMin, kMin, kMax, kMax, SRCCOPY);
+  SetStretchBltMode(dc, HALFTONE);
+  StretchBlt(dc, 0, 0, 1, 1, src.dc(), -1000000000, -1000000000, 2000000000, 2000000000, SRCCOPY);
+  BitBlt(dc, kMin, kMin, kMax, kMax, src.dc(), kMax, kMax, SRCCOPY);
+  SetViewportOrgEx(dc, kMax, kMax, nullptr);
+  SetWindowOrgEx(dc, kMin, kMin, nullptr);
+  RECT r{kMax, kMax, kMin, kMin};
+  FillRect(dc, &r, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  IntersectClipRect(dc, kMin, kMin, kMax, kMax);
+  RECT box;
+  GetClipBox(dc, &box);
+  TextOut(dc, kMax, kMin, "abc", 3);
+  HRGN rgn = CreateRectRgn(kMin, kMin, kMax, kMax);
+  EXPECT_EQ(OffsetRgn(rgn, kMax, 0), ERROR);
+  EXPECT_EQ(OffsetRgn(rgn, 0, 0), SIMPLEREGION);
+  DeleteObject(rgn);
+}
+
 TEST_F(Primitives, StaleAndForeignHandlesFailWithoutDrawing) {
   Canvas canvas(4, 4);
   HBRUSH b = CreateSolidBrush(kRed);

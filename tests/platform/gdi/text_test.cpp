@@ -85,6 +85,20 @@ TEST_F(Text, TextAlignPlacesTheReferencePoint) {
   }
 }
 
+TEST_F(Text, UpdateCPDrawsAtAndMovesTheCurrentPosition) {
+  Canvas canvas(40, 14);
+  TestFont font(canvas.dc(), kGH, kGW);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextAlign(canvas.dc(), TA_UPDATECP);
+  MoveToEx(canvas.dc(), 2, 1, nullptr);
+  TextOut(canvas.dc(), 30, 30, "ab", 2);  // the coordinates are ignored
+  TextOut(canvas.dc(), 0, 0, "c", 1);
+  POINT pos;
+  GetCurrentPositionEx(canvas.dc(), &pos);
+  EXPECT_EQ(pos, (POINT{17, 1}));
+  EXPECT_TRUE(canvas.Matches(Boxes(2, 1, 3), kBlack, kWhite));
+}
+
 TEST_F(Text, DrawTextAlignsInItsRectangle) {
   struct Case {
     const char* name;
