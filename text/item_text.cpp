@@ -1,5 +1,4 @@
 // FormatItemText: an item's host records turned into the display texts of the control.
-#include <cstring>
 #include <string_view>
 
 #include "control/mosaro_ctrl.h"
@@ -81,11 +80,11 @@ void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
   char szDate[sizeof m_szDate];
   char szDims[sizeof m_szDims];
   char szRes[sizeof m_szRes];
-  std::memcpy(szFolder, m_szFolder, sizeof szFolder);
-  std::memcpy(szSize, m_szSize, sizeof szSize);
-  std::memcpy(szDate, m_szDate, sizeof szDate);
-  std::memcpy(szDims, m_szDims, sizeof szDims);
-  std::memcpy(szRes, m_szRes, sizeof szRes);
+  mosaro::CopyText(szFolder, m_szFolder);
+  mosaro::CopyText(szSize, m_szSize);
+  mosaro::CopyText(szDate, m_szDate);
+  mosaro::CopyText(szDims, m_szDims);
+  mosaro::CopyText(szRes, m_szRes);
 
   if ((F & SHOW_KEYWORDS) && pii != nullptr) mosaro::CopyText(m_szKeywords, InfoKeywords(pii));
   mosaro::CopyText(m_szKeyLines, m_szKeywords);
@@ -111,7 +110,7 @@ void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
 
   // The name is already in place at the start of the combined text; the joiner starts over with it.
   char szName[sizeof m_szItemText];
-  std::memcpy(szName, m_szItemText, sizeof szName);
+  mosaro::CopyText(szName, m_szItemText);
   const bool bNotes = m_lDispMode != 4;
   FieldJoiner join(m_szItemText, sizeof m_szItemText, m_szSep);
   join.Add(F & SHOW_NAME, szName);
