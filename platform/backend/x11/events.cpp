@@ -1,0 +1,195 @@
+// X events turned into the window manager's input and native-window events.
+#include <X11/keysym.h>
+
+#include <string>
+
+#include "platform/backend/x11/keymap.h"
+#include "platform/backend/x11/presenter.h"
+#include "platform/backend/x11/selection_clipboard.h"
+#include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/xdnd_source.h"
+#include "platform/backend/x11/xdnd_target.h"
+#include "platform/window/api.h"
+#include "platform/window/input_sink.h"
+
+namespace platform::x11 {
+namespace {
+
+POINT RootPoint(int x, int y) { return POINT{x, y}; }
+
+}  // namespace
+
+void X11Backend::NoteTime(const XEvent& ev) {
+  switch (ev.type) {
+    case KeyPress:
+    case KeyRelease: lastTime_ = ev.xkey.time; break;
+    case ButtonPress:
+    case ButtonRelease: lastTime_ = ev.xbutton.time; break;
+    case MotionNotify: lastTime_ = ev.xmotion.time; break;
+    case EnterNotify:
+    case LeaveNotify: lastTime_ = ev.xcrossing.time; break;
+    case PropertyNotify: lastTime_ = ev.xproperty.time; break;
+    default: break;
+  }
+}
+
+void X11Backend::DrainEvents() {
+  while (!kept_.empty()) {
+    XEvent ev = kept_.front();
+    kept_.pop_front();
+    Handle(ev);
+  }
+  while (XPending(dpy_)) {
+    XEvent ev;
+    XNextEvent(dpy_, &ev);
+    NoteTime(ev);
+    // Motion is coalesced: only the newest position of a run matters.
+    if (ev.type == MotionNotify) {
+      XEvent next;
+      while (XPending(dpy_) && (XPeekEvent(dpy_, &next), next.type == MotionNotify)) {
+        XNextEvent(dpy_, &ev);
+        NoteTime(ev);
+      }
+    }
+    Handle(ev);
+  }
+  XFlush(dpy_);
+}
+
+void X11Backend::Handle(XEvent& ev) {
+  // The input method may consume key events (composing); it sees everything first.
+  if (XFilterEvent(&ev, None)) return;
+  if (presenter_->HandleEvent(ev)) return;
+  switch (ev.type) {
+    case Expose: {
+      HWND hwnd = WindowOf(ev.xexpose.window);
+      const XExposeEvent& e = ev.xexpose;
+      if (hwnd) presenter_->Repaint(hwnd, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+      break;
+    }
+    case ConfigureNotify: OnConfigure(ev.xconfigure); break;
+    case ClientMessage: OnClientMessage(ev.xclient); break;
+    case MotionNotify: InputMouseMove(RootPoint(ev.xmotion.x_root, ev.xmotion.y_root)); break;
+    case ButtonPress: OnButton(ev.xbutton, true); break;
+    case ButtonRelease: OnButton(ev.xbutton, false); break;
+    case KeyPress: OnKey(ev.xkey, true); break;
+    case KeyRelease: OnKey(ev.xkey, false); break;
+    case FocusIn: OnFocus(ev.xfocus, true); break;
+    case FocusOut: OnFocus(ev.xfocus, false); break;
+    case SelectionRequest:
+      if (!clipboard_->HandleRequest(ev.xselectionrequest) && !dndSource_->HandleRequest(ev.xselectionrequest))
+        AnswerTextRequest(dpy_, atoms_, ev.xselectionrequest, std::string(), {});
+      break;
+    case SelectionClear: clipboard_->HandleClear(ev.xselectionclear); break;
+    case SelectionNotify: dndTarget_->HandleSelectionNotify(ev.xselection); break;
+    case MappingNotify:
+      if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
+        XRefreshKeyboardMapping(&ev.xmapping);
+      break;
+    default: break;
+  }
+}
+
+void X11Backend::OnConfigure(const XConfigureEvent& e) {
+  HWND hwnd = WindowOf(e.window);
+  Native* n = hwnd ? Find(hwnd) : nullptr;
+  if (!n) return;
+  // A reparenting window manager reports positions in its frame: ask where the window really is.
+  int x = e.x, y = e.y;
+  Window child = 0;
+  XTranslateCoordinates(dpy_, n->xid, root_, 0, 0, &x, &y, &child);
+  RECT xr{x, y, x + e.width, y + e.height};
+  RECT whole = xr;
+  if (n->managed) {
+    whole = RECT{xr.left - n->insets.left, xr.top - n->insets.top,
+                 xr.right + (Width(n->screenRect) - n->insets.right), xr.bottom + (Height(n->screenRect) - n->insets.bottom)};
+  }
+  if (whole == n->screenRect) return;
+  n->screenRect = whole;
+  presenter_->Place(hwnd, n->xid, xr);
+  NativeWindowMoved(hwnd, whole);
+}
+
+void X11Backend::OnClientMessage(const XClientMessageEvent& e) {
+  if (e.message_type == atoms_.wmProtocols && e.format == 32 &&
+      static_cast<Atom>(e.data.l[0]) == atoms_.wmDeleteWindow) {
+    if (HWND hwnd = WindowOf(e.window)) NativeCloseRequested(hwnd);
+    return;
+  }
+  dndTarget_->HandleClientMessage(e);
+}
+
+void X11Backend::OnButton(const XButtonEvent& e, bool down) {
+  POINT pt = RootPoint(e.x_root, e.y_root);
+  switch (e.button) {
+    case Button1: InputMouseButton(MouseButton::Left, down, pt); break;
+    case Button2: InputMouseButton(MouseButton::Middle, down, pt); break;
+    case Button3: InputMouseButton(MouseButton::Right, down, pt); break;
+    // The wheel is buttons 4 (away from the user) and 5, one notch per press.
+    case Button4:
+      if (down) InputMouseWheel(WHEEL_DELTA, pt);
+      break;
+    case Button5:
+      if (down) InputMouseWheel(-WHEEL_DELTA, pt);
+      break;
+    default: break;
+  }
+}
+
+void X11Backend::OnKey(XKeyEvent& e, bool down) {
+  KeySym base = XLookupKeysym(&e, 0);
+  std::string text;
+  KeySym sym = NoSymbol;
+  if (down) {
+    char buf[64];
+    int len = 0;
+    HWND hwnd = WindowOf(e.window);
+    Native* n = hwnd ? Find(hwnd) : nullptr;
+    if (n && n->xic) {
+      Status status = 0;
+      len = Xutf8LookupString(n->xic, &e, buf, sizeof buf, &sym, &status);
+      if (status != XLookupChars && status != XLookupBoth) len = 0;
+    } else {
+      len = XLookupString(&e, buf, sizeof buf, &sym, nullptr);
+    }
+    if (len > 0) text.assign(buf, static_cast<std::size_t>(std::min<int>(len, sizeof buf)));
+  }
+  bool numLock = (e.state & Mod2Mask) != 0;
+  int vk = VirtualKeyOf(sym != NoSymbol && (sym >= XK_KP_Space && sym <= XK_KP_9) ? sym : base, numLock);
+  if (!vk) {
+    // A character with no key of ours (another layout's letters, composed text): text alone.
+    for (char c : text) InputChar(c);
+    return;
+  }
+  if (!down) {
+    InputKey(vk, false);
+    return;
+  }
+  // The key makes the first byte of its text; the rest of a multi-byte character follows as
+  // characters, after it.
+  InputKey(vk, true, text.empty() ? '\0' : text[0]);
+  for (std::size_t i = 1; i < text.size(); ++i) InputChar(text[i]);
+}
+
+void X11Backend::ReleaseModifiers() {
+  for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+    if (GetAsyncKeyState(vk) < 0) InputKey(vk, false);
+}
+
+void X11Backend::OnFocus(const XFocusChangeEvent& e, bool in) {
+  // Focus moves that only follow the pointer or a grab are no change of the active window.
+  if (e.detail == NotifyPointer || e.mode == NotifyGrab || e.mode == NotifyUngrab) return;
+  HWND hwnd = WindowOf(e.window);
+  if (!hwnd) return;
+  if (Native* n = Find(hwnd); n && n->xic) {
+    if (in)
+      XSetICFocus(n->xic);
+    else
+      XUnsetICFocus(n->xic);
+  }
+  // Keys released while another program had the keyboard never reach us.
+  if (!in) ReleaseModifiers();
+  NativeActivated(hwnd, in);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,205 @@
+#include <chrono>
+
+#include "platform/controls/clipboard.h"
+#include "platform/window/clock.h"
+#include "x11_fixture.h"
+
+namespace xtest {
+namespace {
+
+constexpr COLORREF kRed = RGB(200, 30, 40);
+constexpr COLORREF kBlue = RGB(20, 60, 220);
+constexpr COLORREF kGreen = RGB(30, 160, 60);
+
+class X11Window : public X11Test {};
+
+// Windows come out on the screen with their children, both with MIT-SHM and by copying.
+TEST_F(X11Window, MappedWindowShowsItsPaintedPixels) {
+  for (const char* shm : {"1", "0"}) {
+    SCOPED_TRACE(std::string("MOSARO_X11_SHM=") + shm);
+    setenv("MOSARO_X11_SHM", shm, 1);
+    ASSERT_TRUE(platform::x11::Install(server_->display().c_str()));
+    unsetenv("MOSARO_X11_SHM");
+    HWND frame = Frame("painted", 40, 50, 240, 180, kRed);
+    HWND child = Child(frame, 20, 30, 60, 40, kBlue);
+    ASSERT_TRUE(Shown(frame, "painted"));
+    RECT c = ClientScreen(frame);
+    RECT cc = ClientScreen(child);
+    ASSERT_TRUE(Pump([&] { return probe_->RegionIs(cc, kBlue); }));
+    // The client area outside the child, in strips around it.
+    EXPECT_TRUE(probe_->RegionIs(RECT{c.left, c.top, c.right, cc.top}, kRed));
+    EXPECT_TRUE(probe_->RegionIs(RECT{cc.right, cc.top, c.right, c.bottom}, kRed));
+    EXPECT_TRUE(probe_->RegionIs(RECT{c.left, cc.bottom, c.right, c.bottom}, kRed));
+    // Only the client area is ours: the pixel beside it is the server's.
+    EXPECT_NE(probe_->PixelAt(c.right, c.top + 5), kRed);
+    // A repaint of part of the window reaches the screen.
+    TheLog().colors[child.v] = kGreen;
+    InvalidateRect(child, nullptr, TRUE);
+    EXPECT_TRUE(Pump([&] { return probe_->RegionIs(cc, kGreen); }));
+    DestroyWindow(frame);
+    Window gone = 1;
+    EXPECT_TRUE(Pump([&] { return (gone = probe_->FindByTitle("painted")) == 0; }));
+  }
+}
+
+TEST_F(X11Window, PopupsAreOverrideRedirectAtTheirWholeRectangle) {
+  HWND owner = Frame("owner", 40, 40, 200, 150, kRed);
+  HWND tip = CreateWindowEx(WS_EX_TOOLWINDOW, kPaintingClass, "tip", WS_POPUP | WS_VISIBLE, 300, 320, 80, 24, owner,
+                            HMENU(), HINSTANCE(), nullptr);
+  created_.push_back(tip);
+  TheLog().colors[tip.v] = kGreen;
+  ASSERT_TRUE(Shown(tip, "tip"));
+  Window x = probe_->FindByTitle("tip");
+  EXPECT_TRUE(probe_->OverrideRedirect(x));
+  EXPECT_EQ(probe_->ScreenRectOf(x), (RECT{300, 320, 380, 344}));
+  EXPECT_TRUE(probe_->RegionIs(RECT{300, 320, 380, 344}, kGreen));
+  // A framed window is left to the window manager.
+  EXPECT_FALSE(probe_->OverrideRedirect(probe_->FindByTitle("owner")));
+}
+
+TEST_F(X11Window, ClicksAndTypedTextArriveAsMessages) {
+  HWND frame = Frame("typing", 60, 60, 300, 200, kBlue);
+  ASSERT_TRUE(Shown(frame, "typing"));
+  SetForegroundWindow(frame);
+  SetFocus(frame);
+  RECT c = ClientScreen(frame);
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 30), std::to_string(c.top + 40), "click", "1"}), 0);
+  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_LBUTTONUP); }));
+  auto downs = TheLog().Of(WM_LBUTTONDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].hwnd, frame);
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 30);
+  EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 40);
+
+  ASSERT_EQ(Xdotool({"type", "--delay", "20", "Ab \xC3\xA9"}), 0);
+  ASSERT_EQ(Xdotool({"key", "Return"}), 0);
+  ASSERT_TRUE(Pump([] { return TheLog().chars.find('\r') != std::string::npos; }));
+  EXPECT_EQ(TheLog().chars, "Ab \xC3\xA9\r");
+  // Shift was down for the capital: its key message came first, with the letter's code after it.
+  std::vector<WPARAM> keys;
+  for (const Logged& l : TheLog().Of(WM_KEYDOWN)) keys.push_back(l.wParam);
+  ASSERT_GE(keys.size(), 4u);
+  EXPECT_EQ(keys[0], static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(keys[1], static_cast<WPARAM>('A'));
+  EXPECT_EQ(keys[2], static_cast<WPARAM>('B'));
+  EXPECT_EQ(keys.back(), static_cast<WPARAM>(VK_RETURN));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "shift is up again";
+}
+
+TEST_F(X11Window, DoubleClicksAndTheWheel) {
+  HWND frame = Frame("clicks", 60, 60, 300, 200, kBlue);
+  ASSERT_TRUE(Shown(frame, "clicks"));
+  SetFocus(frame);
+  RECT c = ClientScreen(frame);
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 50), std::to_string(c.top + 50), "click", "--repeat", "2",
+                     "--delay", "60", "1", "click", "4", "click", "5", "click", "5"}),
+            0);
+  ASSERT_TRUE(Pump([] { return TheLog().Of(WM_MOUSEWHEEL).size() == 3; }));
+  EXPECT_EQ(TheLog().Of(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(TheLog().Of(WM_LBUTTONDBLCLK).size(), 1u);
+  auto wheel = TheLog().Of(WM_MOUSEWHEEL);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].wParam), WHEEL_DELTA);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[1].wParam), -WHEEL_DELTA);
+  EXPECT_EQ(GET_X_LPARAM(wheel[0].lParam), c.left + 50) << "wheel points are in screen coordinates";
+}
+
+TEST_F(X11Window, ResizeByTheWindowManagerGivesWmSizeAndRepaints) {
+  HWND frame = Frame("resize", 30, 30, 200, 150, kGreen);
+  ASSERT_TRUE(Shown(frame, "resize"));
+  Window x = probe_->FindByTitle("resize");
+  TheLog().messages.clear();
+  probe_->Resize(x, 320, 260);
+  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_SIZE); }));
+  Logged size = TheLog().Of(WM_SIZE).back();
+  EXPECT_EQ(LOWORD(size.lParam), 320);
+  EXPECT_EQ(HIWORD(size.lParam), 260);
+  RECT rc;
+  GetClientRect(frame, &rc);
+  EXPECT_EQ(rc, (RECT{0, 0, 320, 260}));
+  RECT c = ClientScreen(frame);
+  EXPECT_TRUE(Pump([&] { return probe_->RegionIs(RECT{c.left + 200, c.top + 150, c.right, c.bottom}, kGreen); }));
+}
+
+TEST_F(X11Window, CloseButtonGivesWmClose) {
+  HWND frame = Frame("closing", 30, 30, 200, 150, kGreen);
+  ASSERT_TRUE(Shown(frame, "closing"));
+  probe_->SendDeleteWindow(probe_->FindByTitle("closing"));
+  ASSERT_TRUE(Pump([&] { return !IsWindow(frame); }));
+  EXPECT_TRUE(TheLog().Has(WM_CLOSE));
+  EXPECT_TRUE(Pump([&] { return probe_->FindByTitle("closing") == 0; }));
+}
+
+// GetMessage sleeps on the X connection until the next timer is due, on the monotonic clock.
+TEST_F(X11Window, TimersFireInTheEventLoop) {
+  HWND frame = Frame("timers", 30, 30, 100, 80, kGreen);
+  int fired = 0;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_NE(SetTimer(frame, 7, 25, nullptr), 0u);
+  MSG msg;
+  while (GetMessage(&msg, HWND(), 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.wParam == 7 && ++fired == 3) PostQuitMessage(0);
+    DispatchMessage(&msg);
+  }
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  KillTimer(frame, 7);
+  EXPECT_EQ(fired, 3);
+  EXPECT_GE(elapsed.count(), 70);
+}
+
+TEST_F(X11Window, CaptureGrabsThePointerAndClipCursorConfinesIt) {
+  HWND frame = Frame("capture", 100, 100, 200, 150, kGreen);
+  ASSERT_TRUE(Shown(frame, "capture"));
+  RECT c = ClientScreen(frame);
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 10), std::to_string(c.top + 10)}), 0);
+  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_MOUSEMOVE); }));
+  SetCapture(frame);
+  TheLog().messages.clear();
+  // Far outside the window, the moves still come to it, in its client coordinates.
+  ASSERT_EQ(Xdotool({"mousemove", "700", "600"}), 0);
+  ASSERT_TRUE(Pump([&] {
+    auto moves = TheLog().Of(WM_MOUSEMOVE);
+    return !moves.empty() && GET_X_LPARAM(moves.back().lParam) == 700 - c.left;
+  }));
+  EXPECT_EQ(TheLog().Of(WM_MOUSEMOVE).back().hwnd, frame);
+  ReleaseCapture();
+
+  RECT clip{c.left, c.top, c.left + 50, c.top + 40};
+  ClipCursor(&clip);
+  ASSERT_EQ(Xdotool({"mousemove", "900", "700"}), 0);
+  POINT at{};
+  ASSERT_TRUE(Pump([&] {
+    at = probe_->PointerPosition();
+    return at.x == clip.right - 1 && at.y == clip.bottom - 1;
+  })) << "pointer at " << at.x << "," << at.y;
+  ClipCursor(nullptr);
+  ASSERT_EQ(Xdotool({"mousemove", "900", "700"}), 0);
+  EXPECT_EQ(probe_->PointerPosition().x, 900);
+}
+
+TEST_F(X11Window, ClipboardIsTheClipboardSelection) {
+  HWND frame = Frame("clipboard", 30, 30, 100, 80, kGreen);
+  ASSERT_TRUE(Shown(frame, "clipboard"));
+  ASSERT_TRUE(platform::CopyTextToClipboard(frame, "caf\xC3\xA9 copied"));
+  std::string out = std::string(::testing::TempDir()) + "/clipboard-read.txt";
+  auto reader = Process::Spawn({kPython, PeerScript("gtk_clipboard.py"), "read"}, out);
+  ASSERT_TRUE(reader);
+  // GTK asks us for the text: keep answering until it has it.
+  ASSERT_TRUE(Pump([&] { return !reader->Running(); }, 15000));
+  std::FILE* f = std::fopen(out.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[256] = {};
+  std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), "text caf\xC3\xA9 copied");
+
+  auto owner = Process::Spawn({kPython, PeerScript("gtk_clipboard.py"), "own", "from gtk \xC3\xBC"});
+  ASSERT_TRUE(owner);
+  std::optional<std::string> pasted;
+  EXPECT_TRUE(Pump([&] {
+    pasted = platform::PasteTextFromClipboard(frame);
+    return pasted && *pasted == "from gtk \xC3\xBC";
+  }, 15000)) << (pasted ? *pasted : "(nothing)");
+}
+
+}  // namespace
+}  // namespace xtest

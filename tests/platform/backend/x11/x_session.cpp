@@ -1,0 +1,224 @@
+#include "x_session.h"
+
+#include "platform/gdi/gdi_types.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace xtest {
+namespace {
+
+std::uint64_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::optional<Process> Process::Spawn(const std::vector<std::string>& argv, const std::string& stdoutPath) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stdoutPath.empty())
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return std::nullopt;
+  return Process(pid);
+}
+
+Process::~Process() {
+  if (pid_ <= 0 || reaped_) return;
+  if (Running()) {
+    kill(pid_, SIGTERM);
+    if (Wait(2000) == -1 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+}
+
+bool Process::Running() {
+  if (pid_ <= 0 || reaped_) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  return r == 0;
+}
+
+int Process::Wait(int timeoutMs) {
+  PollUntil([&] { return !Running(); }, timeoutMs);
+  return reaped_ ? status_ : -1;
+}
+
+int Run(const std::vector<std::string>& argv, int timeoutMs) {
+  auto p = Process::Spawn(argv);
+  return p ? p->Wait(timeoutMs) : -1;
+}
+
+std::unique_ptr<Xvfb> Xvfb::Start(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) return nullptr;
+  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // -displayfd: the server picks a free display number and writes it to the pipe when ready.
+  auto p = Process::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
+                           "-noreset", "+extension", "MIT-SHM"});
+  close(fds[1]);
+  if (!p) {
+    close(fds[0]);
+    return nullptr;
+  }
+  std::string number;
+  std::uint64_t deadline = NowMs() + 20000;
+  while (NowMs() < deadline) {
+    pollfd fd{fds[0], POLLIN, 0};
+    if (poll(&fd, 1, 100) <= 0) {
+      if (!p->Running()) break;
+      continue;
+    }
+    char buf[16];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<std::size_t>(n));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  if (number.empty()) return nullptr;
+  std::string display = ":" + number;
+  setenv("DISPLAY", display.c_str(), 1);
+  return std::unique_ptr<Xvfb>(new Xvfb(std::move(*p), display));
+}
+
+Xvfb::~Xvfb() = default;
+
+bool PollUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& step) {
+  std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+  for (;;) {
+    if (done()) return true;
+    if (NowMs() >= deadline) return false;
+    if (step)
+      step();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+Probe::Probe(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+
+Probe::~Probe() {
+  if (dpy_) XCloseDisplay(dpy_);
+}
+
+COLORREF Probe::PixelAt(int x, int y) {
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!img) return CLR_INVALID;
+  unsigned long p = XGetPixel(img, 0, 0);
+  XDestroyImage(img);
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+bool Probe::RegionIs(const RECT& r, COLORREF color) {
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                          static_cast<unsigned>(r.bottom - r.top), AllPlanes, ZPixmap);
+  if (!img) return false;
+  bool all = true;
+  for (int y = 0; all && y < r.bottom - r.top; ++y)
+    for (int x = 0; all && x < r.right - r.left; ++x) {
+      unsigned long p = XGetPixel(img, x, y);
+      all = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == color;
+    }
+  XDestroyImage(img);
+  return all;
+}
+
+Window Probe::FindByTitle(const std::string& title) {
+  ::Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return 0;
+  Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
+  for (unsigned i = 0; i < n && !found; ++i) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, children[i], netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+      if (std::string(reinterpret_cast<char*>(data), items) == title) found = children[i];
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool Probe::Viewable(Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+}
+
+RECT Probe::ScreenRectOf(Window w) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(dpy_, w, &a);
+  int x = 0, y = 0;
+  ::Window child;
+  XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+  return RECT{x, y, x + a.width, y + a.height};
+}
+
+void Probe::SendDeleteWindow(Window w) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, w, False, NoEventMask, &ev);
+  XFlush(dpy_);
+}
+
+void Probe::Resize(Window w, int width, int height) {
+  XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(dpy_);
+}
+
+bool Probe::OverrideRedirect(Window w) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(dpy_, w, &a) && a.override_redirect;
+}
+
+POINT Probe::PointerPosition() {
+  ::Window root, child;
+  int rx = -1, ry = -1, wx, wy;
+  unsigned mask;
+  XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return POINT{rx, ry};
+}
+
+std::string PeerScript(const std::string& name) { return std::string(MOSARO_X11_PEERS) + "/" + name; }
+
+}  // namespace xtest

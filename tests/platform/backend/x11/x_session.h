@@ -1,0 +1,95 @@
+// End-to-end support for tests on a real X server: a private Xvfb, child processes (xdotool, GTK
+// peers), a second X connection that looks at the screen as another program would, and waiting
+// by polling a condition (never by fixed sleeps).
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/types.h"
+
+struct _XDisplay;
+
+namespace xtest {
+
+// X window ids, without Xlib's macros in the tests.
+using Window = unsigned long;
+
+// A child process; killed (SIGTERM, then SIGKILL) when dropped while still running.
+class Process {
+ public:
+  // Starts argv[0] found on PATH; stdout goes to `stdoutPath` when given. nullopt when it cannot start.
+  static std::optional<Process> Spawn(const std::vector<std::string>& argv, const std::string& stdoutPath = {});
+  Process(Process&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+  Process& operator=(Process&&) = delete;
+  ~Process();
+  bool Running();
+  // The exit status (-1 on a signal or when it did not end in time).
+  int Wait(int timeoutMs);
+  pid_t pid() const { return pid_; }
+
+ private:
+  explicit Process(pid_t pid) : pid_(pid) {}
+  pid_t pid_;
+  int status_ = -1;
+  bool reaped_ = false;
+};
+
+// Runs a command to its end (at most timeoutMs); answers its exit status.
+int Run(const std::vector<std::string>& argv, int timeoutMs = 10000);
+
+// A private X server on a free display number, with DISPLAY set to it while it lives.
+class Xvfb {
+ public:
+  static std::unique_ptr<Xvfb> Start(int width = 1024, int height = 768);
+  ~Xvfb();
+  const std::string& display() const { return display_; }
+
+ private:
+  Xvfb(Process p, std::string display) : process_(std::move(p)), display_(std::move(display)) {}
+  Process process_;
+  std::string display_;
+};
+
+// Polls `done` every few milliseconds, running `step` in between, until it holds or timeoutMs pass.
+bool PollUntil(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& step = {});
+
+// Another client of the display: reads screen pixels, finds windows, sends what a window manager would.
+class Probe {
+ public:
+  explicit Probe(const std::string& display);
+  ~Probe();
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+  bool ok() const { return dpy_ != nullptr; }
+
+  // The colour on the screen at a point (CLR_INVALID when it cannot be read).
+  COLORREF PixelAt(int x, int y);
+  // Whether every pixel of the screen rectangle is `color`.
+  bool RegionIs(const RECT& screenRect, COLORREF color);
+  // The top-level X window with this title (0: none).
+  Window FindByTitle(const std::string& title);
+  // Whether the window is mapped and viewable.
+  bool Viewable(Window w);
+  // Where the window is on the screen.
+  RECT ScreenRectOf(Window w);
+  // A window manager's close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
+  void SendDeleteWindow(Window w);
+  void Resize(Window w, int width, int height);
+  bool OverrideRedirect(Window w);
+  POINT PointerPosition();
+
+ private:
+  _XDisplay* dpy_ = nullptr;
+};
+
+// The folder of this test's peer scripts and the Debian python that has GTK.
+std::string PeerScript(const std::string& name);
+inline constexpr const char* kPython = "/usr/bin/python3";
+
+}  // namespace xtest
