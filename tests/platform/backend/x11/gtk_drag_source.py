@@ -28,7 +28,8 @@ def on_get(_widget, _context, data, _info, _time):
 
 
 def on_end(_widget, context):
-    print("end", context.get_selected_action().value_names[0], flush=True)
+    names = context.get_selected_action().value_names
+    print("end", names[0] if names else "none", flush=True)
     GLib.timeout_add(100, Gtk.main_quit)
 
 

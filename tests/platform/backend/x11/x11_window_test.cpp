@@ -71,6 +71,7 @@ TEST_F(X11Window, ClicksAndTypedTextArriveAsMessages) {
   EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 30);
   EXPECT_EQ(GET_Y_LPARAM(downs[0].lParam), 40);
 
+  ASSERT_TRUE(probe_->AddKey("eacute"));
   ASSERT_EQ(Xdotool({"type", "--delay", "20", "Ab \xC3\xA9"}), 0);
   ASSERT_EQ(Xdotool({"key", "Return"}), 0);
   ASSERT_TRUE(Pump([] { return TheLog().chars.find('\r') != std::string::npos; }));

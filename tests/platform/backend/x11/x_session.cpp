@@ -211,6 +211,27 @@ bool Probe::OverrideRedirect(Window w) {
   return XGetWindowAttributes(dpy_, w, &a) && a.override_redirect;
 }
 
+bool Probe::AddKey(const char* keysymName) {
+  KeySym sym = XStringToKeysym(keysymName);
+  if (sym == NoSymbol) return false;
+  int lo = 0, hi = 0, per = 0;
+  XDisplayKeycodes(dpy_, &lo, &hi);
+  KeySym* map = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(lo), hi - lo + 1, &per);
+  if (!map) return false;
+  int free = -1;
+  for (int k = hi; k >= lo && free < 0; --k) {
+    bool empty = true;
+    for (int i = 0; i < per; ++i) empty = empty && map[(k - lo) * per + i] == NoSymbol;
+    if (empty) free = k;
+  }
+  XFree(map);
+  if (free < 0) return false;
+  KeySym syms[2] = {sym, sym};
+  XChangeKeyboardMapping(dpy_, free, 2, syms, 1);
+  XSync(dpy_, False);
+  return true;
+}
+
 POINT Probe::PointerPosition() {
   ::Window root, child;
   int rx = -1, ry = -1, wx, wy;

@@ -82,6 +82,9 @@ class Probe {
   void SendDeleteWindow(Window w);
   void Resize(Window w, int width, int height);
   bool OverrideRedirect(Window w);
+  // Gives a key of the keyboard map that has no symbols the named one (as a keyboard with that
+  // letter has), so xdotool types it without remapping keys while it types.
+  bool AddKey(const char* keysymName);
   POINT PointerPosition();
 
  private:

@@ -96,7 +96,7 @@ TEST_F(Xdnd, DropOnAWindowThatTakesNoFilesIsRefused) {
   ASSERT_TRUE(mover);
   ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "end").empty(); }, 15000)) << ReadFile(out);
   EXPECT_FALSE(TheLog().Has(WM_DROPFILES));
-  EXPECT_EQ(Lines(ReadFile(out), "end").front(), "GDK_ACTION_DEFAULT") << "nothing was done with the files";
+  EXPECT_EQ(Lines(ReadFile(out), "end").front(), "none") << "nothing was done with the files";
 }
 
 // A CF_HDROP payload and a source that drops when the button comes up.
