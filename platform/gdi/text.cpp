@@ -379,11 +379,14 @@ int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
   RECT devRect = t.ToDevice(*rect);
   std::vector<RECT> clip = ClipTo(t.clip(), (format & DT_NOCLIP) ? nullptr : &devRect);
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    int lineTop = top + static_cast<int>(i) * lineH;
+    // Like a multi-line edit control, show no line that the rectangle cuts off at the bottom.
+    if ((format & DT_EDITCONTROL) && !single && i > 0 && lineTop + lineH > rect->bottom) break;
     int lw = layout.Width(lines[i]);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - lw) / 2;
     else if (format & DT_RIGHT) x = rect->right - lw;
-    POINT p = t.ToDevice(x, top + static_cast<int>(i) * lineH);
+    POINT p = t.ToDevice(x, lineTop);
     DrawRun(t, dc->state, font, layout, p.x, p.y, lines[i], clip);
   }
   return (top - rect->top) + total;

@@ -1,6 +1,9 @@
 // GDI objects and DC state: selection, deletion of selected objects, GetObject, SaveDC/RestoreDC,
 // live counts, regions, system colours and metrics.
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "gdi_test_support.h"
 
@@ -263,6 +266,37 @@ TEST_F(Objects, SystemMetricsOfTheClassicDesktop) {
   EXPECT_EQ(GetSystemMetrics(SM_CXBORDER), 1);
   EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
   EXPECT_EQ(GetSystemMetrics(12345), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Worker threads fill bitmaps while the main thread draws: every result is whole and nothing leaks.
+TEST(GdiThreads, WorkersDrawIntoTheirOwnBitmapsAtOnce) {
+  GetStockObject(SYSTEM_FONT);
+  auto before = platform::gdi::GetLiveCounts();
+  std::vector<std::thread> workers;
+  std::atomic<int> bad{0};
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([t, &bad] {
+      for (int i = 0; i < 50; ++i) {
+        Canvas c(24, 12);
+        COLORREF colour = RGB(t * 40, i, 200);
+        HBRUSH b = CreateSolidBrush(colour);
+        RECT r{0, 0, 24, 12};
+        FillRect(c.dc(), &r, b);
+        DeleteObject(b);
+        TestFont font(c.dc(), 10, 5);
+        SetBkMode(c.dc(), TRANSPARENT);
+        RECT text{0, 0, 24, 12};
+        DrawText(c.dc(), "ab", -1, &text, DT_SINGLELINE);
+        if (!c.Matches(RECT{0, 0, 10, 10}, kBlack, colour)) ++bad;
+      }
+    });
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(platform::gdi::GetLiveCounts(), before);
 }
 
 }  // namespace

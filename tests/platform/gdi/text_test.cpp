@@ -206,6 +206,17 @@ TEST_F(Text, WordBreakPutsWordsOnLinesThatFit) {
   canvas.Clear(kWhite);
   EXPECT_EQ(DrawText(canvas.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_EDITCONTROL), 40);
   EXPECT_TRUE(canvas.Matches(RECT{0, 0, 10, 40}, kBlack, kWhite));
+  // As an edit control, a line the rectangle cuts off at the bottom is not shown at all.
+  canvas.Clear(kWhite);
+  r = RECT{0, 0, 12, 25};
+  DrawText(canvas.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_EDITCONTROL);
+  EXPECT_TRUE(canvas.Matches(RECT{0, 0, 10, 20}, kBlack, kWhite));
+  canvas.Clear(kWhite);
+  DrawText(canvas.dc(), "abcdefgh", -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+  EXPECT_TRUE(canvas.Matches(RECT{0, 0, 10, 20}, kBlack, kWhite));
+  canvas.Clear(kWhite);
+  DrawText(canvas.dc(), "ab\ncd\nef", -1, &r, DT_LEFT);  // otherwise the last line shows clipped
+  EXPECT_TRUE(canvas.Matches(RECT{0, 0, 10, 25}, kBlack, kWhite));
 }
 
 TEST_F(Text, EndEllipsisShortensToWholeCharacters) {
