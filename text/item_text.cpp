@@ -11,6 +11,17 @@
 #include "text/text_buffer.h"
 #include "text/text_fit.h"
 
+// The sizes other parts of the control rely on.
+static_assert(sizeof CMosaroCtrl::m_szSep == 8);
+static_assert(sizeof CMosaroCtrl::m_szItemText == 4096);
+static_assert(sizeof CMosaroCtrl::m_szName == 4096);
+static_assert(sizeof CMosaroCtrl::m_szFolder == 1024);
+static_assert(sizeof CMosaroCtrl::m_szSize == 128 && sizeof CMosaroCtrl::m_szDate == 128);
+static_assert(sizeof CMosaroCtrl::m_szDims == 128 && sizeof CMosaroCtrl::m_szRes == 128);
+static_assert(sizeof CMosaroCtrl::m_szAnnotation == 4096);
+static_assert(sizeof CMosaroCtrl::m_szKeywords == 2048);
+static_assert(sizeof CMosaroCtrl::m_szKeyLines == 2090);
+
 namespace {
 
 // The host may write a mapped folder longer than the folder column holds; it gets a roomy buffer

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <unistd.h>
@@ -293,6 +294,36 @@ TEST_F(ItemTextTest, MappedFolderOfTheLongestLengthTheHostWrites) {
   Format(SHOW_FOLDER | SHOW_NAME, 0);
   EXPECT_EQ(std::string(ctrl_->m_szFolder), mapped);
   EXPECT_EQ(Text(), "a.jpg, " + mapped);
+}
+
+// Records full of random bytes (no NUL where a text should end, any flags, any numbers): every
+// display text still ends inside its buffer, in every layout.
+TEST_F(ItemTextTest, HostileRecordsNeverOverrunATextBuffer) {
+  std::mt19937 rng(1998);
+  FileEntry* fe = host_->Entry(host_->IdOf(0));
+  ImageInfo* ii = host_->Info(host_->IdOf(0));
+  ctrl_->m_iCellW = 86;
+  for (int round = 0; round < 40; ++round) {
+    for (auto* bytes : {reinterpret_cast<unsigned char*>(fe), reinterpret_cast<unsigned char*>(ii)}) {
+      const std::size_t n = bytes == reinterpret_cast<unsigned char*>(fe) ? sizeof *fe : sizeof *ii;
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(1 + rng() % 255);
+    }
+    for (DWORD layout : {DWORD{0}, SHOW_THUMBS}) {
+      for (LONG mode : {1, 4}) {
+        Format((0xFFFFFFFF & ~SHOW_THUMBS) | layout, 0, mode);
+        const std::pair<const char*, std::size_t> texts[] = {
+            {ctrl_->m_szItemText, sizeof ctrl_->m_szItemText}, {ctrl_->m_szName, sizeof ctrl_->m_szName},
+            {ctrl_->m_szFolder, sizeof ctrl_->m_szFolder},     {ctrl_->m_szSize, sizeof ctrl_->m_szSize},
+            {ctrl_->m_szDate, sizeof ctrl_->m_szDate},         {ctrl_->m_szDims, sizeof ctrl_->m_szDims},
+            {ctrl_->m_szRes, sizeof ctrl_->m_szRes},           {ctrl_->m_szAnnotation, sizeof ctrl_->m_szAnnotation},
+            {ctrl_->m_szKeywords, sizeof ctrl_->m_szKeywords}, {ctrl_->m_szKeyLines, sizeof ctrl_->m_szKeyLines},
+        };
+        for (const auto& [text, room] : texts) ASSERT_LT(strnlen(text, room), room) << "round " << round;
+      }
+    }
+  }
+  std::memset(fe, 0, sizeof *fe);
+  std::memset(ii, 0, sizeof *ii);
 }
 
 // A host that ignores the 1023-character limit of MapDisplayPath and writes 3000 characters.
