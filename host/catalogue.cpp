@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "host/make_folders.h"
 #include "host/path_text.h"
 #include "host/sqlite.h"
 
@@ -81,18 +82,6 @@ constexpr const char* kCount = "SELECT count(*) FROM picture";
 std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-Result<void> make_folders(const std::string& file_path) {
-  const std::string folder(parent_folder(file_path));
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at != folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Error{system_error_text("Cannot create the folder", part, errno)};
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -203,7 +192,7 @@ std::string Catalogue::default_path() {
 }
 
 Result<Catalogue> Catalogue::open(const std::string& path) {
-  if (auto made = make_folders(path); !made) return made.error();
+  if (auto made = make_folders(std::string(parent_folder(path))); !made) return made.error();
   auto db = sql::Database::open(path);
   if (!db) return db.error();
   auto impl = std::make_unique<Impl>();

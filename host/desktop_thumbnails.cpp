@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/downscale.h"
+#include "host/make_folders.h"
 #include "host/md5.h"
 #include "host/open_file.h"
 #include "host/path_text.h"
@@ -21,18 +22,6 @@ namespace {
 constexpr std::string_view kFailFolder = "fail/mosaro";
 
 std::string uri_of(std::string_view file_path) { return file_uri(absolute_path(file_path)); }
-
-// Creates each missing folder of the chain with mode 0700.
-Result<void> make_private_folders(const std::string& path) {
-  for (std::size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Error{system_error_text("Cannot create the folder", part, errno)};
-    }
-  }
-  return {};
-}
 
 std::optional<std::string> text_of(const DecodedPicture& p, std::string_view key) {
   for (const auto& [k, v] : p.texts) {
@@ -119,7 +108,7 @@ bool DesktopThumbnails::is_known_failure(std::string_view file_path, std::int64_
 Result<void> DesktopThumbnails::write_atomically(const std::string& folder, const std::string& target,
                                                  const Bitmap& bitmap, std::string_view file_path,
                                                  std::int64_t file_mtime, std::int64_t file_size, Size image) const {
-  if (auto made = make_private_folders(folder); !made) return made;
+  if (auto made = make_folders(folder); !made) return made;
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
   if (fd < 0) return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};

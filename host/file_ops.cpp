@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "host/make_folders.h"
 #include "host/path_text.h"
 
 namespace host {
@@ -29,17 +30,6 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
     return false;
   }
   return true;
-}
-
-Result<void> make_folder(const std::string& path, mode_t mode) {
-  for (std::size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
-      return Error{system_error_text("Cannot create the folder", part, errno)};
-    }
-  }
-  return {};
 }
 
 std::string deletion_date() {
@@ -131,7 +121,7 @@ std::string Trash::default_home_trash() {
 }
 
 Result<std::string> Trash::trash_for(const std::string& absolute) const {
-  if (auto made = make_folder(m_home, 0700); !made) return made.error();
+  if (auto made = make_folders(m_home); !made) return made.error();
   if (device_of(m_home) == device_of(absolute)) return m_home;
   const std::string top = top_folder(absolute);
   const std::string uid = std::to_string(::getuid());
@@ -152,7 +142,7 @@ Result<TrashedFile> Trash::move_to_trash(std::string_view path) const {
   auto trash = trash_for(absolute);
   if (!trash) return trash.error();
   for (const char* sub : {"files", "info"}) {
-    if (auto made = make_folder(join_path(*trash, sub), 0700); !made) return made.error();
+    if (auto made = make_folders(join_path(*trash, sub)); !made) return made.error();
   }
   auto reserved = reserve(*trash, absolute);
   if (!reserved) return reserved;

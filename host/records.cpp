@@ -30,6 +30,17 @@ std::size_t cut_length(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+// The image fields both records carry under the same names.
+template <class Record>
+void copy_image_values(Record& out, const PictureFacts& f) {
+  out.lWidth = f.width;
+  out.lHeight = f.height;
+  out.lResX = f.res_x;
+  out.lResY = f.res_y;
+  out.wColorType = colour_code(f.colour);
+  out.wBitDepth = f.bit_depth;
+}
+
 WORD colour_code(ColourType colour) {
   switch (colour) {
     case ColourType::Gray: return CT_GRAY;
@@ -73,13 +84,7 @@ void fill_file_entry(FileEntry& out, const FolderEntry& entry, const CatalogueRe
   out.dwFlags |= FE_HASINFO;
   if (!record->is_current(entry.size, entry.mtime)) return;
   out.dwFlags |= FE_OWNINFO;
-  const PictureFacts& f = record->facts;
-  out.lWidth = f.width;
-  out.lHeight = f.height;
-  out.lResX = f.res_x;
-  out.lResY = f.res_y;
-  out.wColorType = colour_code(f.colour);
-  out.wBitDepth = f.bit_depth;
+  copy_image_values(out, record->facts);
 }
 
 void fill_image_info(ImageInfo& out, const CatalogueRecord& record) {
@@ -95,13 +100,7 @@ void fill_image_info(ImageInfo& out, const CatalogueRecord& record) {
   out.tInfoTime = record_time(record.info_time);
   // The revision counter never takes the value that turns the out-of-date check off.
   out.lInfoStamp = record.info_stamp == II_STAMP_NOCHECK ? 1 : record.info_stamp;
-  const PictureFacts& f = record.facts;
-  out.lWidth = f.width;
-  out.lHeight = f.height;
-  out.lResX = f.res_x;
-  out.lResY = f.res_y;
-  out.wColorType = colour_code(f.colour);
-  out.wBitDepth = f.bit_depth;
+  copy_image_values(out, record.facts);
   out.wThumbWidth = static_cast<WORD>(std::clamp(record.thumb.width, 0, 0xFFFF));
   out.wThumbHeight = static_cast<WORD>(std::clamp(record.thumb.height, 0, 0xFFFF));
   // The control shows at most this much of either text; storing more would only be cut there.

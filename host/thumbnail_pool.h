@@ -27,10 +27,17 @@ class ThumbnailPool {
   ThumbnailPool(const ThumbnailPool&) = delete;
   ThumbnailPool& operator=(const ThumbnailPool&) = delete;
 
-  void submit(ThumbnailJob job);
-  void submit(std::vector<ThumbnailJob> jobs);
+  // Background work (facts of a folder just opened) waits behind what the view shows now.
+  enum class Priority { Visible, Background };
+
+  void submit(ThumbnailJob job, Priority priority = Priority::Background);
+  // Visible jobs go ahead of every background job; a background job for the same entry and file is folded
+  // into the visible one, so the picture is decoded once.
+  void submit(std::vector<ThumbnailJob> jobs, Priority priority = Priority::Background);
   // Drops every job not yet started (the view moved on); returns how many.
   std::size_t cancel_pending();
+  // Drops only the visible jobs not yet started (a new batch replaces them); returns how many.
+  std::size_t cancel_visible();
 
   CompletionQueue<ThumbnailResult>& completed() { return m_completed; }
   std::size_t thread_count() const { return m_threads.size(); }
@@ -47,7 +54,10 @@ class ThumbnailPool {
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_idle;
-  std::deque<ThumbnailJob> m_jobs;
+  void enqueue(ThumbnailJob job, Priority priority);  // with m_mutex held
+
+  std::deque<ThumbnailJob> m_visible;
+  std::deque<ThumbnailJob> m_background;
   std::size_t m_running = 0;
   bool m_stopping = false;
   std::vector<std::jthread> m_threads;

@@ -100,6 +100,31 @@ TEST(ThumbnailPool, ALargerCachedThumbnailServesASmallerBox) {
   EXPECT_EQ(r.thumbnail.row(10)[0], 200);
 }
 
+TEST(ThumbnailPool, VisibleJobsGoFirstAndTakeOverTheBackgroundOnes) {
+  TempFolder dir;
+  host_test::write_jpeg(dir.file("a.jpg"), 800, 600);
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt});
+  std::vector<ThumbnailJob> background;
+  for (int i = 0; i < 40; ++i) background.push_back({i, dir.file("a.jpg"), {64, 64}, true});
+  pool.submit(std::move(background));
+  const std::size_t done_before = pool.completed().size();
+  pool.submit({{30, dir.file("a.jpg"), {64, 64}, false}, {31, dir.file("a.jpg"), {64, 64}, false}},
+              ThumbnailPool::Priority::Visible);
+  pool.wait_idle();
+  std::vector<ThumbnailResult> results = pool.completed().drain();
+  ASSERT_EQ(results.size(), 40u);  // 30 and 31 were decoded once each, not twice
+  // Only the background job already running when the visible ones came can finish before them.
+  std::size_t position_30 = 0, position_31 = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (results[i].key == 30) position_30 = i;
+    if (results[i].key == 31) position_31 = i;
+  }
+  EXPECT_LE(position_30, done_before + 1);
+  EXPECT_LE(position_31, done_before + 2);
+  EXPECT_TRUE(results[position_30].facts.has_value());  // the background job's wish for facts carried over
+  EXPECT_EQ(pool.cancel_visible(), 0u);
+}
+
 TEST(ThumbnailPool, CancelDropsWaitingJobsAndShutdownIsClean) {
   TempFolder dir;
   host_test::write_jpeg(dir.file("a.jpg"), 1200, 900);
