@@ -40,7 +40,17 @@ constexpr std::uint16_t kTypeRational = 5;
 
 }  // namespace
 
-std::optional<Resolution> exif_resolution(std::span<const std::uint8_t> block) {
+namespace {
+
+constexpr std::uint16_t kOrientation = 0x0112;
+
+struct Ifd0 {
+  double rx = 0, ry = 0;
+  std::uint16_t unit = 2;  // inches unless the block says otherwise
+  std::uint16_t orientation = 1;
+};
+
+std::optional<Ifd0> read_ifd0(std::span<const std::uint8_t> block) {
   if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) block = block.subspan(6);
   if (block.size() < 8) return std::nullopt;
   bool little = false;
@@ -54,9 +64,7 @@ std::optional<Resolution> exif_resolution(std::span<const std::uint8_t> block) {
   std::uint32_t ifd = 0;
   std::uint16_t count = 0;
   if (!tiff.u16(2, magic) || magic != 42 || !tiff.u32(4, ifd) || !tiff.u16(ifd, count)) return std::nullopt;
-
-  double rx = 0, ry = 0;
-  std::uint16_t unit = 2;  // inches unless the block says otherwise
+  Ifd0 out;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = std::size_t(ifd) + 2 + std::size_t(i) * 12;
     std::uint16_t tag = 0, type = 0;
@@ -65,17 +73,34 @@ std::optional<Resolution> exif_resolution(std::span<const std::uint8_t> block) {
     if ((tag == kXResolution || tag == kYResolution) && type == kTypeRational && n >= 1) {
       std::uint32_t at = 0, num = 0, den = 0;
       if (!tiff.u32(entry + 8, at) || !tiff.u32(at, num) || !tiff.u32(std::size_t(at) + 4, den) || den == 0) continue;
-      (tag == kXResolution ? rx : ry) = double(num) / double(den);
+      (tag == kXResolution ? out.rx : out.ry) = double(num) / double(den);
     } else if (tag == kResolutionUnit && type == kTypeShort && n >= 1) {
-      tiff.u16(entry + 8, unit);
+      tiff.u16(entry + 8, out.unit);
+    } else if (tag == kOrientation && type == kTypeShort && n >= 1) {
+      std::uint16_t v = 1;
+      if (tiff.u16(entry + 8, v) && v >= 1 && v <= 8) out.orientation = v;
     }
   }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Resolution> exif_resolution(std::span<const std::uint8_t> block) {
+  const auto ifd = read_ifd0(block);
+  if (!ifd) return std::nullopt;
+  double rx = ifd->rx, ry = ifd->ry;
   if (rx <= 0 && ry <= 0) return std::nullopt;
   if (rx <= 0) rx = ry;
   if (ry <= 0) ry = rx;
-  if (unit == 3) return Resolution{ppm_from_dpcm(rx), ppm_from_dpcm(ry)};
-  if (unit == 2) return Resolution{ppm_from_dpi(rx), ppm_from_dpi(ry)};
+  if (ifd->unit == 3) return Resolution{ppm_from_dpcm(rx), ppm_from_dpcm(ry)};
+  if (ifd->unit == 2) return Resolution{ppm_from_dpi(rx), ppm_from_dpi(ry)};
   return std::nullopt;  // unit 1: no absolute unit
+}
+
+int exif_orientation(std::span<const std::uint8_t> block) {
+  const auto ifd = read_ifd0(block);
+  return ifd ? ifd->orientation : 1;
 }
 
 }  // namespace host

@@ -1,4 +1,4 @@
-// The resolution fields of an EXIF block (IFD0 XResolution, YResolution, ResolutionUnit).
+// What the host reads of an EXIF block: IFD0 XResolution, YResolution, ResolutionUnit and Orientation.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,7 @@ struct Resolution {
 // The block may start with "Exif\0\0" (JPEG APP1) or directly with the TIFF header (WebP EXIF chunk).
 // Every offset is checked against the block; a malformed block gives nothing.
 std::optional<Resolution> exif_resolution(std::span<const std::uint8_t> block);
+// The Orientation tag, 1 to 8; 1 (as stored) when absent or malformed.
+int exif_orientation(std::span<const std::uint8_t> block);
 
 }  // namespace host

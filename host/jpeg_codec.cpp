@@ -71,21 +71,24 @@ ColourType colour_of(J_COLOR_SPACE space, int components) {
   return components == 1 ? ColourType::Gray : components == 4 ? ColourType::Cmyk : ColourType::Rgb;
 }
 
-void read_resolution(JpegDecode& d) {
+void read_exif(JpegDecode& d) {
   PictureFacts& f = d.out.facts;
   const jpeg_decompress_struct& c = d.cinfo;
+  bool resolution_known = false;
+  for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    const std::span<const std::uint8_t> block{m->data, m->data_length};
+    if (d.out.orientation == 1) d.out.orientation = exif_orientation(block);
+    if (resolution_known) continue;
+    if (auto r = exif_resolution(block)) {
+      f.res_x = r->x;
+      f.res_y = r->y;
+      resolution_known = true;
+    }
+  }
   if (c.saw_JFIF_marker && (c.density_unit == 1 || c.density_unit == 2) && c.X_density > 0 && c.Y_density > 0) {
     f.res_x = c.density_unit == 1 ? ppm_from_dpi(c.X_density) : ppm_from_dpcm(c.X_density);
     f.res_y = c.density_unit == 1 ? ppm_from_dpi(c.Y_density) : ppm_from_dpcm(c.Y_density);
-    return;
-  }
-  for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
-    if (m->marker != JPEG_APP0 + 1) continue;
-    if (auto r = exif_resolution({m->data, m->data_length})) {
-      f.res_x = r->x;
-      f.res_y = r->y;
-      return;
-    }
   }
 }
 
@@ -124,14 +127,14 @@ void run(JpegDecode& d) {
   f.height = static_cast<std::int32_t>(d.cinfo.image_height);
   f.colour = colour_of(d.cinfo.jpeg_color_space, d.cinfo.num_components);
   f.bit_depth = static_cast<std::uint16_t>(d.cinfo.num_components * d.cinfo.data_precision);
-  read_resolution(d);
+  read_exif(d);
   if (d.box == nullptr) return;
   if (std::uint64_t(f.width) * std::uint64_t(f.height) > kMaxDecodePixels) {
     std::snprintf(d.err.message, sizeof d.err.message, "%s", kTooLarge);
     std::longjmp(d.err.jump, 1);
   }
 
-  const Size target = fit_in_box({f.width, f.height}, *d.box);
+  const Size target = fit_in_box({f.width, f.height}, stored_box(*d.box, d.out.orientation));
   const bool cmyk = f.colour == ColourType::Cmyk;
   d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   d.cinfo.scale_num = scale_numerator(d.cinfo, target);
@@ -156,7 +159,7 @@ void run(JpegDecode& d) {
     }
   }
   jpeg_finish_decompress(&d.cinfo);
-  d.out.thumbnail = d.scaler->take();
+  d.out.thumbnail = orient(d.scaler->take(), d.out.orientation);
 }
 
 }  // namespace

@@ -25,6 +25,36 @@ std::int32_t ppm_from_dpcm(double dpcm) {
   return static_cast<std::int32_t>(std::lround(dpcm * 100.0));
 }
 
+Bitmap orient(Bitmap source, int orientation) {
+  if (orientation < 2 || orientation > 8 || source.empty()) return source;
+  const int w = source.width(), h = source.height();
+  const bool swap = orientation >= 5;
+  Bitmap out(swap ? h : w, swap ? w : h);
+  for (int y = 0; y < out.height(); ++y) {
+    auto row = out.row(y);
+    for (int x = 0; x < out.width(); ++x) {
+      int sx = x, sy = y;
+      switch (orientation) {
+        case 2: sx = w - 1 - x; break;
+        case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+        case 4: sy = h - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = h - 1 - x; break;
+        case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+        case 8: sx = w - 1 - y, sy = x; break;
+        default: break;
+      }
+      const auto from = source.row(sy);
+      std::copy_n(&from[std::size_t(sx) * 4], 4, &row[std::size_t(x) * 4]);
+    }
+  }
+  return out;
+}
+
+Size stored_box(Size box, int orientation) {
+  return orientation >= 5 && orientation <= 8 ? Size{box.height, box.width} : box;
+}
+
 Size fit_in_box(Size picture, Size box) {
   if (picture.width <= 0 || picture.height <= 0 || box.width <= 0 || box.height <= 0) return {0, 0};
   if (picture.width <= box.width && picture.height <= box.height) return picture;

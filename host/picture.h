@@ -58,6 +58,11 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
+// The bitmap turned upright as an EXIF orientation (1 to 8) asks; 5 to 8 swap width and height.
+Bitmap orient(Bitmap source, int orientation);
+// The box as the stored picture sees it, before orient(): swapped for orientations 5 to 8.
+Size stored_box(Size box, int orientation);
+
 // The largest size with the picture's aspect that fits the box, never larger than the picture, at least 1x1.
 Size fit_in_box(Size picture, Size box);
 

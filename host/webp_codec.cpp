@@ -67,13 +67,14 @@ Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box) {
   WebPChunkIterator exif{};
   if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &exif) != 0) {
     if (auto r = exif_resolution({exif.chunk.bytes, exif.chunk.size})) f.res_x = r->x, f.res_y = r->y;
+    out.orientation = exif_orientation({exif.chunk.bytes, exif.chunk.size});
     WebPDemuxReleaseChunkIterator(&exif);
   }
   if (box == nullptr) return out;
 
   // Decode the first frame scaled straight to its share of the box.
   WebPDemuxGetFrame(demux.get(), 1, &frame);
-  const Size target = fit_in_box({frame_w, frame_h}, *box);
+  const Size target = fit_in_box({frame_w, frame_h}, stored_box(*box, out.orientation));
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) {
     WebPDemuxReleaseIterator(&frame);
@@ -95,6 +96,7 @@ Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box) {
   if (status != VP8_STATUS_OK) {
     return Error{std::string("WebP: ") + (status == VP8_STATUS_NOT_ENOUGH_DATA ? kTruncated : "the file is damaged")};
   }
+  out.thumbnail = orient(out.thumbnail, out.orientation);
   return out;
 }
 

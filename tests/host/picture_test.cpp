@@ -169,6 +169,34 @@ TEST(Thumbnails, JpegDecodesOnlyTheDctScaleThatCoversTheBox) {
   }
 }
 
+TEST(Thumbnails, ExifOrientationTurnsTheThumbnailUpright) {
+  TempFolder dir;
+  // Stored 200 x 100, red on the left, blue on the right.
+  struct Case {
+    int orientation;
+    Size size;
+    int first_red;  // which half is red after turning: 0 left, 1 right, 2 top, 3 bottom
+  } cases[] = {{1, {100, 50}, 0}, {2, {100, 50}, 1}, {3, {100, 50}, 1}, {4, {100, 50}, 0},
+               {5, {50, 100}, 2}, {6, {50, 100}, 2}, {7, {50, 100}, 3}, {8, {50, 100}, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    const std::string path = dir.file("o" + std::to_string(c.orientation) + ".jpg");
+    host_test::write_jpeg(path, 200, 100, {.exif_orientation = c.orientation, .pattern = host_test::red_left_blue_right});
+    auto decoded = decode_picture(path, {100, 100});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(decoded->orientation, c.orientation);
+    EXPECT_EQ(decoded->facts.width, 200);  // the facts are the stored picture's
+    const Bitmap& t = decoded->thumbnail;
+    ASSERT_EQ((Size{t.width(), t.height()}), c.size);
+    const int w = t.width(), h = t.height();
+    const int sample_x = c.first_red == 0 ? w / 4 : c.first_red == 1 ? 3 * w / 4 : w / 2;
+    const int sample_y = c.first_red == 2 ? h / 4 : c.first_red == 3 ? 3 * h / 4 : h / 2;
+    const auto* p = &t.row(sample_y)[std::size_t(sample_x) * 4];
+    EXPECT_GT(p[2], 200) << "red expected";
+    EXPECT_LT(p[0], 50);
+  }
+}
+
 TEST(Thumbnails, GradientKeepsItsOrientation) {
   TempFolder dir;
   const std::string path = dir.file("g.png");

@@ -35,6 +35,10 @@ Rgb gradient(int x, int y, int w, int h) {
 
 Rgb solid_orange(int, int, int, int) { return {240, 128, 16}; }
 
+Rgb red_left_blue_right(int x, int, int w, int) {
+  return x < w / 2 ? Rgb{250, 0, 0} : Rgb{0, 0, 250};
+}
+
 namespace {
 
 struct FileGuard {
@@ -45,19 +49,26 @@ struct FileGuard {
   ~FileGuard() { std::fclose(f); }
 };
 
-std::vector<std::uint8_t> exif_block(double xdpi, double ydpi) {
-  // "Exif\0\0", little-endian TIFF header, IFD0 with XResolution, YResolution, ResolutionUnit = 2 (inch).
+// "Exif\0\0", a little-endian TIFF header and IFD0 with X/YResolution and ResolutionUnit 2 (inch) when dpi
+// are given, and Orientation when non-zero.
+std::vector<std::uint8_t> exif_block(std::optional<std::pair<double, double>> dpi, int orientation) {
   std::vector<std::uint8_t> b = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
   auto u16 = [&](unsigned v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); };
   auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
-  const std::uint32_t rationals = 8 + 2 + 3 * 12 + 4;  // offsets count from the TIFF header
-  u16(3);
-  u16(0x011A), u16(5), u32(1), u32(rationals);
-  u16(0x011B), u16(5), u32(1), u32(rationals + 8);
-  u16(0x0128), u16(3), u32(1), u32(2);
+  const unsigned entries = (dpi ? 3 : 0) + (orientation != 0 ? 1 : 0);
+  const std::uint32_t rationals = 8 + 2 + entries * 12 + 4;  // offsets count from the TIFF header
+  u16(entries);
+  if (orientation != 0) u16(0x0112), u16(3), u32(1), u32(static_cast<std::uint32_t>(orientation));
+  if (dpi) {
+    u16(0x011A), u16(5), u32(1), u32(rationals);
+    u16(0x011B), u16(5), u32(1), u32(rationals + 8);
+    u16(0x0128), u16(3), u32(1), u32(2);
+  }
   u32(0);
-  u32(static_cast<std::uint32_t>(xdpi * 100)), u32(100);
-  u32(static_cast<std::uint32_t>(ydpi * 100)), u32(100);
+  if (dpi) {
+    u32(static_cast<std::uint32_t>(dpi->first * 100)), u32(100);
+    u32(static_cast<std::uint32_t>(dpi->second * 100)), u32(100);
+  }
   return b;
 }
 
@@ -83,8 +94,8 @@ void write_jpeg(const std::string& path, int w, int h, const JpegOptions& o) {
   c.X_density = static_cast<UINT16>(o.x_density);
   c.Y_density = static_cast<UINT16>(o.y_density);
   jpeg_start_compress(&c, TRUE);
-  if (o.exif_dpi) {
-    const auto block = exif_block(o.exif_dpi->first, o.exif_dpi->second);
+  if (o.exif_dpi || o.exif_orientation != 0) {
+    const auto block = exif_block(o.exif_dpi, o.exif_orientation);
     jpeg_write_marker(&c, JPEG_APP0 + 1, block.data(), static_cast<unsigned>(block.size()));
   }
   std::vector<std::uint8_t> row(std::size_t(w) * comps);

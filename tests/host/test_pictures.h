@@ -29,6 +29,7 @@ struct Rgb {
 using Pattern = Rgb (*)(int x, int y, int w, int h);
 Rgb gradient(int x, int y, int w, int h);
 Rgb solid_orange(int, int, int, int);
+Rgb red_left_blue_right(int x, int y, int w, int h);
 
 enum class JpegKind { Gray, Rgb, Cmyk };
 struct JpegOptions {
@@ -36,6 +37,7 @@ struct JpegOptions {
   int density_unit = 0;  // JFIF: 0 none, 1 dpi, 2 dpcm
   int x_density = 1, y_density = 1;
   std::optional<std::pair<double, double>> exif_dpi = std::nullopt;  // an APP1 EXIF block with X/YResolution in inches
+  int exif_orientation = 0;  // non-zero: an APP1 EXIF block with this Orientation
   bool progressive = false;
   Pattern pattern = gradient;
 };
