@@ -97,6 +97,7 @@ class CMosaroCtrl {
 
  private:
   void ClearItemTexts();
+  void FormatFieldTexts(const FileEntry* pfe, const ImageInfo* pii);
   void FormatFolderText(const FileEntry* pfe);
   void RecreateRenameEdit();
   void ShowSizeBar(bool bShow);

@@ -2,12 +2,12 @@
 #include <string_view>
 
 #include "control/mosaro_ctrl.h"
-#include "platform/framework/afx_gdi.h"
+#include "control/show_flags.h"
 #include "model/record_reading.h"
+#include "platform/framework/afx_gdi.h"
 #include "text/date_time.h"
 #include "text/field_text.h"
 #include "text/replace_text.h"
-#include "control/show_flags.h"
 #include "text/text_buffer.h"
 #include "text/text_fit.h"
 
@@ -28,12 +28,34 @@ namespace {
 // and the column takes what fits.
 constexpr std::size_t kMappedFolderRoom = 4096;
 
+// The lines of the combined text before joining: copies of the column texts, so that shortening
+// them to the cell width never touches the columns.
+struct ItemLines {
+  char szName[4096];
+  char szFolder[1024];
+  char szSize[128];
+  char szDate[128];
+  char szDims[128];
+  char szRes[128];
+
+  // Shortens every shown line to w pixels (the notes are never shortened).
+  void Fit(HDC hdc, int w, DWORD F) {
+    if (F & SHOW_NAME) FitText(hdc, szName, w);
+    if (F & SHOW_FOLDER) FitText(hdc, szFolder, w);
+    if (F & SHOW_SIZE) FitText(hdc, szSize, w);
+    if (F & SHOW_DATE) FitText(hdc, szDate, w);
+    if (F & SHOW_DIMS) FitText(hdc, szDims, w);
+    if (F & SHOW_RES) FitText(hdc, szRes, w);
+  }
+};
+
 // Builds a text of fields joined by a separator, cut at the end of its buffer.
 class FieldJoiner {
  public:
   FieldJoiner(char* dest, std::size_t cb, std::string_view sep) : dest_(dest), cb_(cb), sep_(sep) {
     mosaro::CopyText(dest_, cb_, {});
   }
+  // A shown field takes its place even when its text is empty.
   void Add(bool shown, std::string_view text) {
     if (!shown) return;
     if (!first_) mosaro::AppendText(dest_, cb_, &len_, sep_);
@@ -68,34 +90,16 @@ void CMosaroCtrl::FormatFolderText(const FileEntry* pfe) {
   mosaro::CopyText(m_szFolder, mosaro::BoundedText(szMapped, sizeof szMapped));
 }
 
-void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
+// Steps 2 to 10 of the item text: every column text from the records.
+void CMosaroCtrl::FormatFieldTexts(const FileEntry* pfe, const ImageInfo* pii) {
   const DWORD F = m_dwShowFlags;
-  const bool bThumbs = (F & SHOW_THUMBS) != 0;
-  const FileEntry* pfe = pItem ? pItem->m_pEntry : nullptr;
-  const ImageInfo* pii = pItem ? pItem->m_pInfoRef : nullptr;
   const ImageValues values = GetImageValues(pfe, pii);
-
-  ClearItemTexts();
-  mosaro::CopyText(m_szSep, bThumbs ? "\n" : ", ");
-
   if (F & SHOW_SIZE) FormatSizeText(m_szSize, sizeof m_szSize, GetItemSize(pfe), F);
   if (F & SHOW_DATE) FormatDateTime(m_szDate, sizeof m_szDate, GetItemTime(pfe, pii), FDT_DATETIME);
   if (F & SHOW_DIMS) FormatDimsText(m_szDims, sizeof m_szDims, values);
-  if (F & SHOW_RES) FormatResText(m_szRes, sizeof m_szRes, values, bThumbs);
+  if (F & SHOW_RES) FormatResText(m_szRes, sizeof m_szRes, values, (F & SHOW_THUMBS) != 0);
   if (F & SHOW_ANNOTATION) mosaro::CopyText(m_szAnnotation, InfoAnnotation(pii));
   if (F & SHOW_FOLDER) FormatFolderText(pfe);
-
-  // The combined text is built from copies, so shortening never touches the column texts.
-  char szFolder[sizeof m_szFolder];
-  char szSize[sizeof m_szSize];
-  char szDate[sizeof m_szDate];
-  char szDims[sizeof m_szDims];
-  char szRes[sizeof m_szRes];
-  mosaro::CopyText(szFolder, m_szFolder);
-  mosaro::CopyText(szSize, m_szSize);
-  mosaro::CopyText(szDate, m_szDate);
-  mosaro::CopyText(szDims, m_szDims);
-  mosaro::CopyText(szRes, m_szRes);
 
   if ((F & SHOW_KEYWORDS) && pii != nullptr) mosaro::CopyText(m_szKeywords, InfoKeywords(pii));
   mosaro::CopyText(m_szKeyLines, m_szKeywords);
@@ -103,33 +107,34 @@ void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
 
   if (F & SHOW_NAME) {
     const bool bDisplayName = (F & SHOW_DISPNAME) && pfe != nullptr && (pfe->dwFlags & FE_DISPLAYNAME);
-    const std::string_view name = bDisplayName ? EntryDisplayName(pfe) : PathFileName(EntryPath(pfe));
-    mosaro::CopyText(m_szName, name);
-    mosaro::CopyText(m_szItemText, name);
+    mosaro::CopyText(m_szName, bDisplayName ? EntryDisplayName(pfe) : PathFileName(EntryPath(pfe)));
   }
+}
 
-  if (bThumbs && pDC != nullptr) {
-    const HDC hdc = pDC->m_hAttribDC;
-    const int w = m_iCellW - 6;
-    FitText(hdc, m_szItemText, w);
-    if (F & SHOW_FOLDER) FitText(hdc, szFolder, w);
-    if (F & SHOW_SIZE) FitText(hdc, szSize, w);
-    if (F & SHOW_DATE) FitText(hdc, szDate, w);
-    if (F & SHOW_DIMS) FitText(hdc, szDims, w);
-    if (F & SHOW_RES) FitText(hdc, szRes, w);
-  }
+void CMosaroCtrl::FormatItemText(CDC* pDC, ListItem* pItem) {
+  const DWORD F = m_dwShowFlags;
+  const bool bThumbs = (F & SHOW_THUMBS) != 0;
+  ClearItemTexts();
+  mosaro::CopyText(m_szSep, bThumbs ? "\n" : ", ");
+  FormatFieldTexts(pItem ? pItem->m_pEntry : nullptr, pItem ? pItem->m_pInfoRef : nullptr);
 
-  // The name is already in place at the start of the combined text; the joiner starts over with it.
-  char szName[sizeof m_szItemText];
-  mosaro::CopyText(szName, m_szItemText);
+  ItemLines lines;
+  mosaro::CopyText(lines.szName, m_szName);
+  mosaro::CopyText(lines.szFolder, m_szFolder);
+  mosaro::CopyText(lines.szSize, m_szSize);
+  mosaro::CopyText(lines.szDate, m_szDate);
+  mosaro::CopyText(lines.szDims, m_szDims);
+  mosaro::CopyText(lines.szRes, m_szRes);
+  if (bThumbs && pDC != nullptr) lines.Fit(pDC->m_hAttribDC, m_iCellW - 6, F);
+
   const bool bNotes = m_lDispMode != 4;
   FieldJoiner join(m_szItemText, sizeof m_szItemText, m_szSep);
-  join.Add(F & SHOW_NAME, szName);
-  join.Add(F & SHOW_FOLDER, szFolder);
-  join.Add(F & SHOW_SIZE, szSize);
-  join.Add(F & SHOW_DATE, szDate);
-  join.Add(F & SHOW_DIMS, szDims);
-  join.Add(F & SHOW_RES, szRes);
+  join.Add(F & SHOW_NAME, lines.szName);
+  join.Add(F & SHOW_FOLDER, lines.szFolder);
+  join.Add(F & SHOW_SIZE, lines.szSize);
+  join.Add(F & SHOW_DATE, lines.szDate);
+  join.Add(F & SHOW_DIMS, lines.szDims);
+  join.Add(F & SHOW_RES, lines.szRes);
   join.Add(bNotes && (F & SHOW_ANNOTATION), m_szAnnotation);
   join.Add(bNotes && (F & SHOW_KEYWORDS), m_szKeyLines);
 }
