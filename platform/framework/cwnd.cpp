@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/controls/message_box.h"
+#include "platform/controls/scrollbar.h"
+#include "platform/framework/afx_gdi.h"
+#include "platform/shell/drop_files.h"
 #include "platform/window/hooks.h"
 
 // The handle maps: permanent objects (created, subclassed or attached) and temporary ones made by
@@ -440,6 +443,45 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::Set
 BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) { return ::MessageBox(m_hWnd, text, caption, type); }
+void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }
+void CWnd::DragAcceptFiles(HWND hwnd, BOOL accept) { ::DragAcceptFiles(hwnd, accept); }
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner) {
+  HWND over = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (over) ::GetWindowRect(over, &area);
+  RECT me;
+  ::GetWindowRect(m_hWnd, &me);
+  POINT at{(area.left + area.right - (me.right - me.left)) / 2, (area.top + area.bottom - (me.bottom - me.top)) / 2};
+  // A child is placed in its parent's client coordinates.
+  if ((GetStyle() & WS_CHILD) && ::GetParent(m_hWnd)) ::ScreenToClient(::GetParent(m_hWnd), &at);
+  ::SetWindowPos(m_hWnd, HWND(), at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
+CFont* CWnd::GetFont() const {
+  const HFONT f = GetFontHandle();
+  return f ? CFont::FromHandle(f) : nullptr;
+}
+
+BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO si, BOOL redraw) {
+  if (!si) return FALSE;
+  SCROLLINFO probe;
+  probe.fMask = SIF_POS;
+  if (!::GetScrollInfo(m_hWnd, nBar, &probe)) return FALSE;
+  ::SetScrollInfo(m_hWnd, nBar, si, redraw);
+  return TRUE;
+}
+BOOL CWnd::GetScrollInfo(int nBar, LPSCROLLINFO si, UINT mask) {
+  if (!si) return FALSE;
+  si->cbSize = sizeof(SCROLLINFO);
+  si->fMask = mask;
+  return ::GetScrollInfo(m_hWnd, nBar, si);
+}
+int CWnd::SetScrollPos(int nBar, int pos, BOOL redraw) { return ::SetScrollPos(m_hWnd, nBar, pos, redraw); }
+int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
+void CWnd::SetScrollRange(int nBar, int lo, int hi, BOOL redraw) { ::SetScrollRange(m_hWnd, nBar, lo, hi, redraw); }
 
 // ---- CWnd: default handlers ------------------------------------------------------------------
 

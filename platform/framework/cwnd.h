@@ -135,6 +135,8 @@ class CWnd : public CCmdTarget {
     SetFont(pFont ? HFONT(pFont->GetSafeHandle()) : HFONT(), bRedraw);
   }
   HFONT GetFontHandle() const;
+  // The framework's temporary font object of WM_GETFONT's answer (null when the window has none).
+  CFont* GetFont() const;
 
   // ---- Painting -----------------------------------------------------------------------------
   void Invalidate(BOOL bErase = TRUE);
@@ -158,8 +160,24 @@ class CWnd : public CCmdTarget {
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
   BOOL KillTimer(UINT_PTR nIDEvent);
 
-  // ---- Scroll bars of SB_CTL controls and of the window's children --------------------------
+  // ---- Drawing contexts (framework temporaries; release each one) ----------------------------
+  CDC* GetDC();
+  int ReleaseDC(CDC* pDC);
+
+  // ---- Scroll information (SB_CTL for a scroll-bar control, SB_VERT for a list box's own bar) -
+  BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+  BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+  int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+  int GetScrollPos(int nBar) const;
+  void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+
+  // ---- Miscellaneous ------------------------------------------------------------------------
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = 0);
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+  // The API call under the same name, so that unqualified calls in members keep working.
+  static void DragAcceptFiles(HWND hwnd, BOOL bAccept);
+  // Centres the window over pAlternateOwner, else its owner or parent, else the screen.
+  void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
   // ---- Handlers with default processing (afx_msg) -------------------------------------------
   int OnCreate(LPCREATESTRUCT lpCreateStruct);

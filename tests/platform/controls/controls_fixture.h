@@ -15,6 +15,7 @@
 #include "platform/controls/api.h"
 #include "platform/gdi/api.h"
 #include "platform/gdi/font_engine.h"
+#include "platform/gdi/live_objects.h"
 #include "platform/gdi/png.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/window/api.h"
@@ -113,6 +114,7 @@ class ControlsTest : public ::testing::Test {
     ASSERT_TRUE(registered);
     P() = Parent{};
     menus_ = platform::controls::LiveMenuCount();
+    gdi_ = platform::gdi::GetLiveCounts();
     parent_ = CreateWindowEx(0, kParentClass, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, HWND(), HMENU(),
                              HINSTANCE(), nullptr);
     ASSERT_TRUE(parent_);
@@ -127,6 +129,7 @@ class ControlsTest : public ::testing::Test {
     DeleteObject(font_);
     EXPECT_EQ(platform::window::LiveWindowCount(), 0u) << "windows left alive";
     EXPECT_EQ(platform::controls::LiveMenuCount(), menus_) << "menus left alive";
+    EXPECT_EQ(platform::gdi::GetLiveCounts(), gdi_) << "drawing objects left alive";
     platform::modal::ClearAnswerers();
     platform::headless::Reset();
   }
@@ -203,6 +206,7 @@ class ControlsTest : public ::testing::Test {
   HFONT font_;
   std::vector<HWND> created_;
   std::size_t menus_ = 0;
+  platform::gdi::LiveCounts gdi_;
 };
 
 }  // namespace ctest

@@ -286,6 +286,38 @@ TEST_F(CWndTest, StylesAndTheControlWrappers) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"clicked 1006"}));
 }
 
+TEST_F(CWndTest, DrawingContextsFontsPlacementAndDroppedFiles) {
+  CHostWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 60), CWnd::FromHandle(parent_), 50));
+  const auto before = platform::gdi::GetLiveCounts();
+  CDC* dc = host.GetDC();
+  ASSERT_TRUE(dc);
+  RECT r{0, 0, 10, 10};
+  dc->FillRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(host.ReleaseDC(dc), 1);
+  EXPECT_EQ(platform::gdi::WindowPixel(host, 5, 5), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(platform::gdi::GetLiveCounts().dcs, before.dcs) << "released";
+
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD, CRect(0, 0, 50, 20), &host, 1005));
+  EXPECT_EQ(edit.GetFont(), nullptr);
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(80, "MS Sans Serif"));
+  edit.SetFont(&font);
+  ASSERT_TRUE(edit.GetFont());
+  EXPECT_EQ(edit.GetFont()->GetSafeHandle(), font.GetSafeHandle());
+  edit.SetFont(HFONT());
+
+  edit.CenterWindow();
+  RECT e;
+  edit.GetWindowRect(&e);
+  EXPECT_EQ(e.left, 25) << "centred over its parent";
+  EXPECT_EQ(e.top, 20);
+
+  host.DragAcceptFiles(TRUE);
+  EXPECT_TRUE(host.GetExStyle() & WS_EX_ACCEPTFILES);
+}
+
 TEST_F(CWndTest, MenusAndMessageBoxesThroughTheWrappers) {
   CHostWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), CWnd::FromHandle(parent_), 50));
