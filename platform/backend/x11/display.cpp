@@ -73,7 +73,7 @@ void Atoms::Intern(Display* dpy) {
   for (int i = 0; i < n; ++i) *names[i].atom = atoms[i];
 }
 
-std::optional<Property> ReadProperty(Display* dpy, Window w, Atom property, bool remove) {
+std::optional<Property> ReadProperty(Display* dpy, Window w, Atom property, bool remove, std::size_t maxBytes) {
   Property p;
   long offset = 0;
   for (;;) {
@@ -99,6 +99,10 @@ std::optional<Property> ReadProperty(Display* dpy, Window w, Atom property, bool
     p.items += items;
     offset += static_cast<long>(items * static_cast<unsigned long>(format) / 32);
     if (after == 0) break;
+    if (p.bytes.size() + after > maxBytes) {
+      if (remove) XDeleteProperty(dpy, w, property);
+      return std::nullopt;
+    }
   }
   if (remove) XDeleteProperty(dpy, w, property);
   return p;

@@ -30,7 +30,9 @@ struct Property {
   std::vector<unsigned char> bytes;  // format 32 items are `long`s as Xlib hands them
   unsigned long items = 0;
 };
-std::optional<Property> ReadProperty(Display* dpy, Window w, Atom property, bool remove = false);
+// Properties longer than maxBytes (another program's data) are refused.
+std::optional<Property> ReadProperty(Display* dpy, Window w, Atom property, bool remove = false,
+                                     std::size_t maxBytes = std::size_t(64) << 20);
 // A format-32 property as atoms or numbers.
 std::vector<unsigned long> PropertyLongs(const Property& p);
 

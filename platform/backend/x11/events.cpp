@@ -101,8 +101,7 @@ void X11Backend::OnConfigure(const XConfigureEvent& e) {
   RECT xr{x, y, x + e.width, y + e.height};
   RECT whole = xr;
   if (n->managed) {
-    whole = RECT{xr.left - n->insets.left, xr.top - n->insets.top,
-                 xr.right + (Width(n->screenRect) - n->insets.right), xr.bottom + (Height(n->screenRect) - n->insets.bottom)};
+    whole = RECT{xr.left - n->frame.left, xr.top - n->frame.top, xr.right + n->frame.right, xr.bottom + n->frame.bottom};
   }
   if (whole == n->screenRect) return;
   n->screenRect = whole;

@@ -117,8 +117,14 @@ bool X11Backend::IsOurs(Window xid) const { return xid == helper_ || xid == conf
 
 RECT X11Backend::XRectOf(const Native& n) const {
   if (!n.managed) return n.screenRect;
-  return RECT{n.screenRect.left + n.insets.left, n.screenRect.top + n.insets.top, n.screenRect.left + n.insets.right,
-              n.screenRect.top + n.insets.bottom};
+  return RECT{n.screenRect.left + n.frame.left, n.screenRect.top + n.frame.top, n.screenRect.right - n.frame.right,
+              n.screenRect.bottom - n.frame.bottom};
+}
+
+RECT X11Backend::FrameOf(HWND hwnd, const RECT& screenRect) {
+  RECT client;
+  if (!window::ClientRectInWindow(hwnd, &client)) return RECT{};
+  return RECT{client.left, client.top, Width(screenRect) - client.right, Height(screenRect) - client.bottom};
 }
 
 void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
@@ -127,8 +133,7 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
   // Windows with a caption get the window manager's frame; other pop-ups place themselves.
   n.managed = !info.popup || (info.style & WS_CAPTION) == WS_CAPTION;
   n.screenRect = info.screenRect;
-  RECT inWindow;
-  n.insets = window::ClientRectInWindow(hwnd, &inWindow) ? inWindow : RECT{0, 0, Width(info.screenRect), Height(info.screenRect)};
+  n.frame = FrameOf(hwnd, info.screenRect);
   RECT xr = XRectOf(n);
   XSetWindowAttributes attrs{};
   attrs.colormap = colormap_;
@@ -219,8 +224,7 @@ void X11Backend::MoveNativeWindow(HWND hwnd, const RECT& screenRect) {
   Native* n = Find(hwnd);
   if (!n) return;
   n->screenRect = screenRect;
-  RECT inWindow;
-  if (window::ClientRectInWindow(hwnd, &inWindow)) n->insets = inWindow;
+  n->frame = FrameOf(hwnd, screenRect);
   RECT xr = XRectOf(*n);
   XMoveResizeWindow(dpy_, n->xid, xr.left, xr.top, Extent(Width(xr)), Extent(Height(xr)));
   presenter_->Place(hwnd, n->xid, xr);

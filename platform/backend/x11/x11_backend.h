@@ -69,7 +69,7 @@ class X11Backend final : public Backend {
   struct Native {
     Window xid = 0;
     bool managed = false;  // decorated by the window manager; the X window is the client area
-    RECT insets{};         // client area within the whole window (window coordinates)
+    RECT frame{};          // widths of the non-client edges (left, top, right, bottom)
     RECT screenRect{};     // the whole window
     bool mapped = false;
     XIC xic = nullptr;
@@ -78,6 +78,7 @@ class X11Backend final : public Backend {
   X11Backend(Display* dpy, int screen, Visual* visual, int depth);
   Native* Find(HWND hwnd);
   RECT XRectOf(const Native& n) const;  // the X window's rectangle in screen coordinates
+  static RECT FrameOf(HWND hwnd, const RECT& screenRect);
   void SetWindowType(const Native& n, const NativeWindowInfo& info);
   void UpdateGrab();
   Cursor CurrentXCursor();

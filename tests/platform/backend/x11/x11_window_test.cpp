@@ -2,6 +2,7 @@
 
 #include "platform/controls/clipboard.h"
 #include "platform/window/clock.h"
+#include "platform/window/cursor.h"
 #include "x11_fixture.h"
 
 namespace xtest {
@@ -53,8 +54,51 @@ TEST_F(X11Window, PopupsAreOverrideRedirectAtTheirWholeRectangle) {
   EXPECT_TRUE(probe_->OverrideRedirect(x));
   EXPECT_EQ(probe_->ScreenRectOf(x), (RECT{300, 320, 380, 344}));
   EXPECT_TRUE(probe_->RegionIs(RECT{300, 320, 380, 344}, kGreen));
-  // A framed window is left to the window manager.
+  // A framed window is left to the window manager; an owned one with a caption (a message box)
+  // stays with its owner.
   EXPECT_FALSE(probe_->OverrideRedirect(probe_->FindByTitle("owner")));
+  HWND box = CreateWindowEx(0, kPaintingClass, "box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 80, 80, 120, 90,
+                            owner, HMENU(), HINSTANCE(), nullptr);
+  created_.push_back(box);
+  ASSERT_TRUE(Shown(box, "box"));
+  Window bx = probe_->FindByTitle("box");
+  EXPECT_FALSE(probe_->OverrideRedirect(bx));
+  EXPECT_EQ(probe_->TransientFor(bx), probe_->FindByTitle("owner"));
+}
+
+TEST_F(X11Window, CursorsShowTheStandardShapesAndPictures) {
+  HWND frame = Frame("cursors", 60, 60, 200, 150, kBlue);
+  ASSERT_TRUE(Shown(frame, "cursors"));
+  RECT c = ClientScreen(frame);
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 20), std::to_string(c.top + 20)}), 0);
+  // A picture: an opaque red square with a transparent quarter, hot spot at 3, 4.
+  std::vector<std::uint32_t> pixels(16 * 16, 0xFFFF0000u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pixels[static_cast<std::size_t>(y * 16 + x)] = 0;
+  HCURSOR picture = platform::CreateCursorFromPicture({16, 16, POINT{3, 4}, pixels});
+  ASSERT_TRUE(picture);
+  SetCursor(picture);
+  std::optional<Probe::CursorImage> seen;
+  ASSERT_TRUE(Pump([&] {
+    seen = probe_->Cursor();
+    return seen && seen->width == 16 && seen->height == 16;
+  }));
+  EXPECT_EQ(seen->xhot, 3);
+  EXPECT_EQ(seen->yhot, 4);
+  EXPECT_EQ(seen->pixels[0] >> 24, 0u) << "transparent corner";
+  EXPECT_EQ(seen->pixels[15 * 16 + 15], 0xFFFF0000u);
+  // A standard shape replaces it; hiding shows nothing.
+  SetCursor(LoadCursor(HINSTANCE(), IDC_SIZEWE));
+  ASSERT_TRUE(Pump([&] { return (seen = probe_->Cursor()) && seen->width != 16; }));
+  SetCursor(HCURSOR());
+  ASSERT_TRUE(Pump([&] {
+    seen = probe_->Cursor();
+    if (!seen) return false;
+    for (std::uint32_t p : seen->pixels)
+      if (p >> 24) return false;
+    return true;
+  }));
+  DestroyCursor(picture);
 }
 
 TEST_F(X11Window, ClicksAndTypedTextArriveAsMessages) {
@@ -119,6 +163,16 @@ TEST_F(X11Window, ResizeByTheWindowManagerGivesWmSizeAndRepaints) {
   EXPECT_EQ(rc, (RECT{0, 0, 320, 260}));
   RECT c = ClientScreen(frame);
   EXPECT_TRUE(Pump([&] { return probe_->RegionIs(RECT{c.left + 200, c.top + 150, c.right, c.bottom}, kGreen); }));
+  // A move keeps the size and tells the window where it went.
+  RECT before;
+  GetWindowRect(frame, &before);
+  probe_->Move(x, 150, 120);
+  ASSERT_TRUE(Pump([&] { return ClientScreen(frame).left == 150; }));
+  EXPECT_EQ(ClientScreen(frame).top, 120);
+  RECT after;
+  GetWindowRect(frame, &after);
+  EXPECT_EQ(platform::Width(after), platform::Width(before));
+  EXPECT_EQ(platform::Height(after), platform::Height(before));
 }
 
 TEST_F(X11Window, CloseButtonGivesWmClose) {

@@ -1,10 +1,13 @@
 #include "x_session.h"
 
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/png.h"
+#include "platform/gdi/surface.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -209,6 +212,43 @@ void Probe::Resize(Window w, int width, int height) {
 bool Probe::OverrideRedirect(Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(dpy_, w, &a) && a.override_redirect;
+}
+
+Window Probe::TransientFor(Window w) {
+  ::Window owner = 0;
+  return XGetTransientForHint(dpy_, w, &owner) ? owner : 0;
+}
+
+void Probe::Move(Window w, int x, int y) {
+  XMoveWindow(dpy_, w, x, y);
+  XFlush(dpy_);
+}
+
+std::optional<Probe::CursorImage> Probe::Cursor() {
+  int event = 0, error = 0;
+  if (!XFixesQueryExtension(dpy_, &event, &error)) return std::nullopt;
+  XFixesCursorImage* img = XFixesGetCursorImage(dpy_);
+  if (!img) return std::nullopt;
+  CursorImage out;
+  out.width = img->width;
+  out.height = img->height;
+  out.xhot = img->xhot;
+  out.yhot = img->yhot;
+  for (int i = 0; i < img->width * img->height; ++i) out.pixels.push_back(static_cast<std::uint32_t>(img->pixels[i]));
+  XFree(img);
+  return out;
+}
+
+bool Probe::Screenshot(const std::string& pngPath) {
+  int w = DisplayWidth(dpy_, DefaultScreen(dpy_)), h = DisplayHeight(dpy_, DefaultScreen(dpy_));
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                          AllPlanes, ZPixmap);
+  if (!img) return false;
+  platform::gdi::Surface shot(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) shot.Row(y)[x] = static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+  XDestroyImage(img);
+  return platform::gdi::WriteSurfacePng(shot, pngPath.c_str());
 }
 
 bool Probe::AddKey(const char* keysymName) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,17 @@ class Probe {
   void SendDeleteWindow(Window w);
   void Resize(Window w, int width, int height);
   bool OverrideRedirect(Window w);
+  // The window a dialog stays with (WM_TRANSIENT_FOR), 0 for none.
+  Window TransientFor(Window w);
+  void Move(Window w, int x, int y);
+  // The pointer's picture as the server shows it (XFixes): size, hot spot, 0xAARRGGBB pixels.
+  struct CursorImage {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::optional<CursorImage> Cursor();
+  // The whole screen as a PNG file.
+  bool Screenshot(const std::string& pngPath);
   // Gives a key of the keyboard map that has no symbols the named one (as a keyboard with that
   // letter has), so xdotool types it without remapping keys while it types.
   bool AddKey(const char* keysymName);

@@ -123,37 +123,63 @@ class DropOnRelease : public platform::DragSourceHandler {
   DROPEFFECT seen = DROPEFFECT_NONE;
 };
 
+// The keys held choose the action offered, and the effect is what the GTK program did.
 TEST_F(Xdnd, FilesDraggedFromOurWindowArriveAtAGtkProgram) {
+  struct Case {
+    const char* keys;  // held while the pointer goes over the target (xdotool names), or ""
+    DROPEFFECT effect;
+    const char* gtkAction;
+  };
+  const Case cases[] = {{"", DROPEFFECT_COPY, "GDK_ACTION_COPY"},
+                        {"shift", DROPEFFECT_MOVE, "GDK_ACTION_MOVE"},
+                        {"ctrl+shift", DROPEFFECT_LINK, "GDK_ACTION_LINK"}};
   HWND frame = Frame("drag-from", 40, 40, 300, 240, kTeal);
   ASSERT_TRUE(Shown(frame, "drag-from"));
-  std::string out = std::string(::testing::TempDir()) + "/gtk-target.txt";
-  auto peer = Peer({PeerScript("gtk_drop_target.py"), "gtk-target", "600", "100"}, out, "gtk-target");
-  ASSERT_TRUE(peer) << ReadFile(out);
-  RECT dst = probe_->ScreenRectOf(probe_->FindByTitle("gtk-target"));
-  RECT c = ClientScreen(frame);
-  int tx = (dst.left + dst.right) / 2, ty = (dst.top + dst.bottom) / 2;
-  // The button goes down on our window; the drag loop then follows the pointer to GTK's.
-  ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 50), std::to_string(c.top + 50), "mousedown", "1"}), 0);
-  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_LBUTTONDOWN); }));
-  auto mover = Process::Spawn({"xdotool", "sleep", "0.2", "mousemove", std::to_string(c.left + 80),
-                               std::to_string(c.top + 60), "sleep", "0.1", "mousemove", std::to_string(tx - 20),
-                               std::to_string(ty), "sleep", "0.2", "mousemove", std::to_string(tx), std::to_string(ty),
-                               "sleep", "0.3", "mouseup", "1"});
-  ASSERT_TRUE(mover);
   std::vector<std::string> names = DraggedNames();
-  FilePayload payload(names);
-  DropOnRelease source;
-  DROPEFFECT effect = DROPEFFECT_NONE;
-  HRESULT hr = platform::RunDragLoop(payload, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-  EXPECT_EQ(hr, DRAGDROP_S_DROP);
-  EXPECT_EQ(effect, DROPEFFECT_COPY);
-  EXPECT_TRUE(source.seen & DROPEFFECT_COPY) << "the drag showed that GTK would take a copy";
-  ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "action").empty(); }, 10000)) << ReadFile(out);
-  EXPECT_EQ(Lines(ReadFile(out), "path"), names);
-  std::vector<std::string> uris = Lines(ReadFile(out), "uri");
-  ASSERT_EQ(uris.size(), names.size());
-  EXPECT_NE(uris[0].find("mosaro%20drag%20a.jpg"), std::string::npos) << uris[0];
-  EXPECT_EQ(Lines(ReadFile(out), "action").front(), "GDK_ACTION_COPY");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("keys: ") + k.keys);
+    std::string out = std::string(::testing::TempDir()) + "/gtk-target.txt";
+    auto peer = Peer({PeerScript("gtk_drop_target.py"), "gtk-target", "600", "100"}, out, "gtk-target");
+    ASSERT_TRUE(peer) << ReadFile(out);
+    RECT dst = probe_->ScreenRectOf(probe_->FindByTitle("gtk-target"));
+    RECT c = ClientScreen(frame);
+    int tx = (dst.left + dst.right) / 2, ty = (dst.top + dst.bottom) / 2;
+    // The button goes down on our window; the drag loop then follows the pointer to GTK's.
+    TheLog().messages.clear();
+    ASSERT_EQ(Xdotool({"mousemove", std::to_string(c.left + 50), std::to_string(c.top + 50), "mousedown", "1"}), 0);
+    // The press is dispatched, so the drag loop starts with nothing older in the queue.
+    ASSERT_TRUE(Pump([] { return TheLog().Has(WM_LBUTTONDOWN) || TheLog().Has(WM_LBUTTONDBLCLK); })) << [] {
+      std::string seen;
+      for (const Logged& l : TheLog().messages) seen += std::to_string(l.msg) + " ";
+      return seen;
+    }();
+    std::vector<std::string> script{"xdotool", "sleep", "0.2", "mousemove", std::to_string(c.left + 80),
+                                    std::to_string(c.top + 60)};
+    if (*k.keys) script.insert(script.end(), {"keydown", k.keys});
+    script.insert(script.end(), {"sleep", "0.1", "mousemove", std::to_string(tx - 20), std::to_string(ty), "sleep",
+                                 "0.2", "mousemove", std::to_string(tx), std::to_string(ty), "sleep", "0.3", "mouseup",
+                                 "1"});
+    if (*k.keys) script.insert(script.end(), {"keyup", k.keys});
+    auto mover = Process::Spawn(script);
+    ASSERT_TRUE(mover);
+    FilePayload payload(names);
+    DropOnRelease source;
+    DROPEFFECT effect = DROPEFFECT_NONE;
+    HRESULT hr = platform::RunDragLoop(payload, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    EXPECT_EQ(hr, DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, k.effect);
+    EXPECT_TRUE(source.seen & k.effect) << "the drag showed what GTK would do";
+    ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "action").empty(); }, 10000)) << ReadFile(out);
+    EXPECT_EQ(Lines(ReadFile(out), "path"), names);
+    std::vector<std::string> uris = Lines(ReadFile(out), "uri");
+    ASSERT_EQ(uris.size(), names.size());
+    EXPECT_NE(uris[0].find("mosaro%20drag%20a.jpg"), std::string::npos) << uris[0];
+    EXPECT_EQ(Lines(ReadFile(out), "action").front(), k.gtkAction);
+    mover->Wait(5000);
+    ASSERT_TRUE(Pump([] { return GetAsyncKeyState(VK_SHIFT) >= 0 && GetAsyncKeyState(VK_CONTROL) >= 0; }));
+    peer->Wait(5000);
+    ASSERT_TRUE(Pump([&] { return probe_->FindByTitle("gtk-target") == 0; }));
+  }
 }
 
 }  // namespace
