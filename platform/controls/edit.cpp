@@ -13,6 +13,7 @@
 #include "platform/controls/edit_buffer.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/menu_popup.h"
+#include "platform/controls/own_scrollbar.h"
 #include "platform/controls/standard_classes.h"
 #include "platform/controls/utf8.h"
 
@@ -26,7 +27,8 @@ bool Down(int vk) { return GetKeyState(vk) < 0; }
 
 class Edit {
  public:
-  Edit(HWND hwnd, const CREATESTRUCT& cs) : hwnd_(hwnd), buf_((static_cast<DWORD>(cs.style) & ES_MULTILINE) != 0) {
+  Edit(HWND hwnd, const CREATESTRUCT& cs)
+      : hwnd_(hwnd), buf_((static_cast<DWORD>(cs.style) & ES_MULTILINE) != 0), vbar_(hwnd) {
     measure_.SetFont(font_);
   }
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -63,8 +65,12 @@ class Edit {
   void ContextMenu(LPARAM lp);
   void Paint();
 
+  void UpdateBar();
+  void ScrollLines(int first);
+
   HWND hwnd_;
   EditBuffer buf_;
+  OwnVScrollBar vbar_;  // with WS_VSCROLL on a multi-line edit
   HFONT font_;
   MeasureDC measure_;
   std::array<int, 128> ascii_widths_{};  // 0: not measured yet
@@ -76,8 +82,7 @@ class Edit {
 };
 
 RECT Edit::Format() const {
-  RECT rc;
-  GetClientRect(hwnd_, &rc);
+  RECT rc = vbar_.ContentRect();
   InflateRect(&rc, -kMargin, Multi() ? 0 : -kMargin);
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
@@ -163,6 +168,18 @@ void Edit::ScrollToCaret() {
   if (x - scroll_x_ < 0) scroll_x_ = std::max(0, x - avail / 3);
   else if (x - scroll_x_ >= avail) scroll_x_ = x - avail + 1 + avail / 3;
   scroll_x_ = std::clamp(scroll_x_, 0, std::max(0, std::max(width, x) - avail + 1));
+  UpdateBar();
+}
+
+void Edit::UpdateBar() {
+  if (Multi()) vbar_.Update(static_cast<int>(buf_.Lines().size()), VisibleLines(), static_cast<int>(first_line_), true);
+}
+
+void Edit::ScrollLines(int first) {
+  const int total = static_cast<int>(buf_.Lines().size());
+  first_line_ = static_cast<std::size_t>(std::clamp(first, 0, std::max(0, total - VisibleLines())));
+  UpdateBar();
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 bool Edit::Fits() const {
@@ -385,12 +402,28 @@ void Edit::Paint() {
 
 LRESULT Edit::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
+    case WM_NCCALCSIZE: {
+      const LRESULT r = DefWindowProc(hwnd_, msg, wp, lp);
+      OwnVScrollBar::GiveBackStrip(hwnd_, wp, lp);
+      return r;
+    }
     case WM_CREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp);
       if (cs->lpszName) buf_.SetText(cs->lpszName);
+      UpdateBar();  // the bar first: the text wraps beside it
       Relayout();
+      UpdateBar();
       return 0;
     }
+    case WM_VSCROLL:
+      if (vbar_.From(lp))
+        ScrollLines(vbar_.Scrolled(LOWORD(wp), static_cast<int>(first_line_), static_cast<int>(buf_.Lines().size()),
+                                   VisibleLines()));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!Multi()) return DefWindowProc(hwnd_, msg, wp, lp);
+      ScrollLines(static_cast<int>(first_line_) - 3 * (GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA));
+      return 0;
     case WM_SIZE:
     case WM_STYLECHANGED:
       Relayout();
@@ -408,6 +441,7 @@ LRESULT Edit::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       scroll_x_ = 0;
       first_line_ = 0;
       Relayout();
+      UpdateBar();
       InvalidateRect(hwnd_, nullptr, TRUE);
       if (!Multi()) {
         WindowTracker alive(hwnd_);

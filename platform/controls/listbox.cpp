@@ -5,6 +5,7 @@
 
 #include "platform/controls/control_base.h"
 #include "platform/controls/listbox_model.h"
+#include "platform/controls/own_scrollbar.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/standard_classes.h"
 
@@ -14,7 +15,7 @@ namespace {
 class ListBox {
  public:
   ListBox(HWND hwnd, const CREATESTRUCT& cs)
-      : hwnd_(hwnd), model_((static_cast<DWORD>(cs.style) & LBS_SORT) != 0) {
+      : hwnd_(hwnd), model_((static_cast<DWORD>(cs.style) & LBS_SORT) != 0), bar_(hwnd) {
     measure_.SetFont(font_);
   }
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -39,18 +40,13 @@ class ListBox {
   ListBoxModel model_;
   HFONT font_;
   MeasureDC measure_;
-  HWND bar_;
+  OwnVScrollBar bar_;
   bool focused_ = false;
   bool tracking_ = false;
   bool resizing_ = false;
 };
 
-RECT ListBox::ItemArea() const {
-  RECT rc;
-  GetClientRect(hwnd_, &rc);
-  if (bar_ && IsWindowVisible(bar_)) rc.right = std::max(rc.left, rc.right - GetSystemMetrics(SM_CXVSCROLL));
-  return rc;
-}
+RECT ListBox::ItemArea() const { return bar_.ContentRect(); }
 
 RECT ListBox::ItemRect(int index) const {
   const RECT a = ItemArea();
@@ -65,27 +61,12 @@ int ListBox::ItemAt(POINT pt) const {
 }
 
 void ListBox::UpdateBar() {
-  if (!(Style() & WS_VSCROLL)) return;
+  // Whether the bar is needed depends on the whole client height, not on the area beside it.
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  const int w = GetSystemMetrics(SM_CXVSCROLL);
-  if (!bar_) {
-    bar_ = CreateWindowEx(0, WC_SCROLLBAR, nullptr, WS_CHILD | SBS_VERT, rc.right - w, 0, w, rc.bottom, hwnd_,
-                          HMENU(static_cast<std::uint32_t>(kOwnVScrollId)), HINSTANCE(), nullptr);
-    if (!bar_) return;
-  }
-  const int visible = std::max(1, rc.bottom / ItemHeight());
-  const bool need = model_.Count() > visible;
-  MoveWindow(bar_, rc.right - w, 0, w, rc.bottom, FALSE);
-  ShowWindow(bar_, need ? SW_SHOWNA : SW_HIDE);
+  const int fits = std::max(1, static_cast<int>(rc.bottom) / ItemHeight());
   model_.SetTopIndex(model_.TopIndex(), Visible());
-  SCROLLINFO si;
-  si.fMask = SIF_ALL;
-  si.nMin = 0;
-  si.nMax = std::max(0, model_.Count() - 1);
-  si.nPage = static_cast<UINT>(Visible());
-  si.nPos = model_.TopIndex();
-  SetScrollInfo(bar_, SB_CTL, &si, TRUE);
+  bar_.Update(model_.Count(), model_.Count() > fits ? Visible() : fits, model_.TopIndex(), false);
 }
 
 void ListBox::Changed() {
@@ -104,37 +85,7 @@ void ListBox::Select(int index, bool notify) {
 }
 
 void ListBox::Scroll(UINT code) {
-  int top = model_.TopIndex();
-  switch (code) {
-    case SB_LINEUP:
-      --top;
-      break;
-    case SB_LINEDOWN:
-      ++top;
-      break;
-    case SB_PAGEUP:
-      top -= Visible();
-      break;
-    case SB_PAGEDOWN:
-      top += Visible();
-      break;
-    case SB_TOP:
-      top = 0;
-      break;
-    case SB_BOTTOM:
-      top = model_.Count();
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO si;
-      si.fMask = SIF_TRACKPOS;
-      if (bar_ && GetScrollInfo(bar_, SB_CTL, &si)) top = si.nTrackPos;
-      break;
-    }
-    default:
-      return;
-  }
-  model_.SetTopIndex(top, Visible());
+  model_.SetTopIndex(bar_.Scrolled(code, model_.TopIndex(), model_.Count(), Visible()), Visible());
   Changed();
 }
 
@@ -172,12 +123,8 @@ void ListBox::Paint() {
 LRESULT ListBox::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCALCSIZE: {
-      // The vertical bar is a child inside the client area, not a non-client strip.
       const LRESULT r = DefWindowProc(hwnd_, msg, wp, lp);
-      if ((Style() & WS_VSCROLL) && lp) {
-        RECT* rc = wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
-        rc->right += GetSystemMetrics(SM_CXVSCROLL);
-      }
+      OwnVScrollBar::GiveBackStrip(hwnd_, wp, lp);
       return r;
     }
     case WM_CREATE:
@@ -262,7 +209,7 @@ LRESULT ListBox::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_VSCROLL:
-      if (HWND(static_cast<std::uint32_t>(lp)) == bar_ && bar_) Scroll(LOWORD(wp));
+      if (bar_.From(lp)) Scroll(LOWORD(wp));
       return 0;
     case WM_KEYDOWN: {
       const int cur = model_.CurSel();

@@ -173,6 +173,29 @@ TEST_F(EditTest, MouseSelectionAcrossLinesOfAMultiLineEdit) {
   EXPECT_EQ(static_cast<DWORD>(SendMessage(e, EM_GETSEL, 0, 0)), MAKELONG(23, 23));
 }
 
+TEST_F(EditTest, AMultiLineEditWithAVerticalBarScrollsByIt) {
+  // 40 pixels high: four lines visible; the bar takes 16 of the 102 pixels of width.
+  HWND e = Child(WC_EDIT, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 0, 0, 102, 40, 1);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 7);
+  EXPECT_EQ(si.nPage, 4u);
+  HWND bar = GetDlgItem(e, kOwnVScrollId);
+  RECT br;
+  GetWindowRect(bar, &br);
+  EXPECT_EQ(br.right - br.left, GetSystemMetrics(SM_CXVSCROLL));
+  Click(bar, 8, 38);  // the down arrow
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  SetFocus(e);
+  WithKey(VK_CONTROL, VK_END);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 4) << "the caret's line is scrolled into view";
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 4) << "and the bar follows";
+  platform::headless::Wheel(WHEEL_DELTA, At(e, 10, 10));
+  Pump();
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+}
+
 TEST_F(EditTest, FocusNotificationsReachTheParent) {
   HWND a = Child(WC_EDIT, "", 0, 0, 0, 50, 20, 11);
   HWND b = Child(WC_EDIT, "", 0, 0, 30, 50, 20, 12);

@@ -24,8 +24,8 @@ class GalleryTest : public ControlsTest {
 TEST_F(GalleryTest, Edits) {
   HWND left = Gui(WC_EDIT, "Holiday in Rome", ES_AUTOHSCROLL, 10, 10, 180, 20, 1, WS_EX_CLIENTEDGE);
   HWND centred = Gui(WC_EDIT, "DSC_0042.jpg", ES_CENTER | ES_AUTOHSCROLL | WS_BORDER, 10, 40, 180, 20, 2);
-  HWND multi = Gui(WC_EDIT, "A long annotation that wraps over several lines of the comment editor.",
-                   ES_MULTILINE | ES_AUTOVSCROLL, 10, 70, 180, 70, 3, WS_EX_CLIENTEDGE);
+  HWND multi = Gui(WC_EDIT, "A long annotation that wraps over several lines of the comment editor, with a bar.",
+                   ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 10, 70, 180, 50, 3, WS_EX_CLIENTEDGE);
   SetFocus(left);
   SendMessage(left, EM_SETSEL, 8, 12);
   Pump();
