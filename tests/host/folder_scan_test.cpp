@@ -105,7 +105,7 @@ TEST(FolderScanErrors, UnreadableRootIsReportedNotThrown) {
 
 TEST(FolderScanLarge, TenThousandFilesInBatchesOnABackgroundThread) {
   TempFolder dir;
-  for (int i = 0; i < 10000; ++i) host_test::write_bytes(dir.file("f" + std::to_string(i)), {});
+  for (int i = 0; i < 10000; ++i) host_test::write_bytes(dir.file(std::to_string(i) + ".f"), {});
   std::atomic<int> wakeups{0};
   BackgroundScan scan(dir.path(), {.batch_size = 1000}, [&] { ++wakeups; });
   std::size_t files = 0;
@@ -125,7 +125,7 @@ TEST(FolderScanLarge, TenThousandFilesInBatchesOnABackgroundThread) {
 
 TEST(FolderScanLarge, StoppingEarlyIsClean) {
   TempFolder dir;
-  for (int i = 0; i < 3000; ++i) host_test::write_bytes(dir.file("f" + std::to_string(i)), {});
+  for (int i = 0; i < 3000; ++i) host_test::write_bytes(dir.file(std::to_string(i) + ".f"), {});
   BackgroundScan scan(dir.path(), {.batch_size = 10});
   ASSERT_TRUE(scan.completed().wait_for(std::chrono::seconds(30)));
   // Destroying the scan mid-way stops its thread.

@@ -180,7 +180,7 @@ TEST(Thumbnails, ExifOrientationTurnsTheThumbnailUpright) {
                {5, {50, 100}, 2}, {6, {50, 100}, 2}, {7, {50, 100}, 3}, {8, {50, 100}, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.orientation);
-    const std::string path = dir.file("o" + std::to_string(c.orientation) + ".jpg");
+    const std::string path = dir.file(std::to_string(c.orientation) + "-oriented.jpg");
     host_test::write_jpeg(path, 200, 100, {.exif_orientation = c.orientation, .pattern = host_test::red_left_blue_right});
     auto decoded = decode_picture(path, {100, 100});
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
