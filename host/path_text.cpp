@@ -168,7 +168,8 @@ std::string system_error_text(std::string_view what, std::string_view path, int 
   text += " \"";
   text += display_text(path);
   text += "\": ";
-  text += std::strerror(err);
+  char buf[256];
+  text += ::strerror_r(err, buf, sizeof buf);  // the GNU form: thread-safe, returns the text
   return text;
 }
 
