@@ -50,6 +50,11 @@ ThumbnailResult make_thumbnail(const ThumbnailJob& job, const DesktopThumbnails*
       }
     }
   }
+  if (desktop != nullptr && !job.want_facts && desktop->is_known_failure(absolute, out.file_mtime)) {
+    out.error = quoted(file_name(job.path));
+    out.error.append(": this version of the file could not be read before");
+    return out;
+  }
   if (out.file_size == 0 || sniff_file(job.path) == PictureFormat::Unknown) {
     out.not_a_picture = true;
     out.error = quoted(file_name(job.path));

@@ -191,6 +191,10 @@ TEST(Catalogue, DefaultPlaceFollowsXdgDataHome) {
 
 TEST(Catalogue, UnopenablePlaceIsAnError) {
   TempFolder dir;
+  host_test::write_bytes(dir.file("garbage.db"), std::vector<std::uint8_t>(4096, 0x5A));
+  auto garbage = Catalogue::open(dir.file("garbage.db"));
+  ASSERT_FALSE(garbage.ok());
+  EXPECT_NE(garbage.error().message.find("not a database"), std::string::npos) << garbage.error().message;
   host_test::write_bytes(dir.file("file"), {'x'});
   auto c = Catalogue::open(dir.file("file/catalogue.db"));
   ASSERT_FALSE(c.ok());

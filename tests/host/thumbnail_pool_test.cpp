@@ -125,6 +125,25 @@ TEST(ThumbnailPool, VisibleJobsGoFirstAndTakeOverTheBackgroundOnes) {
   EXPECT_EQ(pool.cancel_visible(), 0u);
 }
 
+TEST(ThumbnailPool, AKnownFailureIsNotDecodedAgainForAThumbnail) {
+  TempFolder dir;
+  const std::string pic = dir.file("cut.jpg");
+  host_test::write_jpeg(pic, 300, 200);
+  auto bytes = host_test::read_bytes(pic);
+  bytes.resize(bytes.size() / 2);
+  host_test::write_bytes(pic, bytes);
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  const ThumbnailResult first = make_thumbnail({1, pic, {64, 64}, true}, &desktop);
+  ASSERT_FALSE(first.ok());
+  EXPECT_NE(first.error.find("truncated"), std::string::npos);
+  EXPECT_TRUE(desktop.is_known_failure(pic, first.file_mtime));
+  const ThumbnailResult again = make_thumbnail({1, pic, {64, 64}, false}, &desktop);
+  ASSERT_FALSE(again.ok());
+  EXPECT_NE(again.error.find("could not be read before"), std::string::npos) << again.error;
+  // Asking for the facts reads the file itself and says why it fails.
+  EXPECT_NE(make_thumbnail({1, pic, {64, 64}, true}, &desktop).error.find("truncated"), std::string::npos);
+}
+
 TEST(ThumbnailPool, CancelDropsWaitingJobsAndShutdownIsClean) {
   TempFolder dir;
   host_test::write_jpeg(dir.file("a.jpg"), 1200, 900);
