@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/modal_loop.h"
 #include "platform/controls/standard_classes.h"
 
 namespace platform::controls {
@@ -32,10 +33,19 @@ class DialogWindow {
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   SIZE Base() const { return create_.base; }
   HFONT Font() const { return create_.font; }
+  // A modal dialog's end: EndDialog records the result; the modal loop then closes the dialog.
+  void End(INT_PTR result) {
+    ended_ = true;
+    result_ = result;
+  }
+  bool Ended() const { return ended_; }
+  INT_PTR Result() const { return result_; }
 
  private:
   HWND hwnd_;
   DialogCreate create_;
+  bool ended_ = false;
+  INT_PTR result_ = 0;
 };
 
 bool ResultIsReturnValue(UINT msg) {
@@ -166,6 +176,10 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETFONT:
       if (auto d = StateOf<DialogWindow>(hwnd)) return static_cast<LRESULT>(d->Font().v);
       return 0;
+    case WM_CLOSE:
+      // Closing a dialog is its Cancel.
+      PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL).v));
+      return 0;
     default:
       return DefWindowProc(hwnd, msg, wp, lp);
   }
@@ -212,4 +226,97 @@ BOOL MapDialogRect(HWND dialog, RECT* r) {
   const SIZE b = d->Base();
   *r = RECT{MulDiv(r->left, b.cx, 4), MulDiv(r->top, b.cy, 8), MulDiv(r->right, b.cx, 4), MulDiv(r->bottom, b.cy, 8)};
   return TRUE;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  auto d = StateOf<DialogWindow>(dialog);
+  if (!d) return FALSE;
+  d->End(result);
+  return TRUE;
+}
+
+namespace {
+// The controls of a dialog that take the focus by Tab, in creation order.
+std::vector<HWND> TabStops(HWND dialog) {
+  std::vector<HWND> out;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if ((GetWindowLong(c, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)) out.push_back(c);
+  return out;
+}
+
+void Press(HWND dialog, int id) {
+  const HWND button = GetDlgItem(dialog, id);
+  if (button && !IsWindowEnabled(button)) return;
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), static_cast<LPARAM>(button.v));
+}
+}  // namespace
+
+BOOL IsDialogMessage(HWND dialog, MSG* m) {
+  if (!m || !IsWindow(dialog) || (m->hwnd != dialog && !IsChild(dialog, m->hwnd))) return FALSE;
+  if (m->message != WM_KEYDOWN) return FALSE;
+  const LRESULT code = SendMessage(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+  switch (static_cast<int>(m->wParam)) {
+    case VK_TAB: {
+      if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return FALSE;
+      const auto stops = TabStops(dialog);
+      if (stops.empty()) return TRUE;
+      auto it = std::find(stops.begin(), stops.end(), GetFocus());
+      const bool back = GetKeyState(VK_SHIFT) < 0;
+      std::size_t i = it == stops.end() ? 0 : static_cast<std::size_t>(it - stops.begin());
+      if (it != stops.end()) i = (i + (back ? stops.size() - 1 : 1)) % stops.size();
+      SetFocus(stops[i]);
+      if (SendMessage(stops[i], WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(stops[i], EM_SETSEL, 0, -1);
+      return TRUE;
+    }
+    case VK_RETURN: {
+      if (code & DLGC_WANTALLKEYS) return FALSE;
+      // The focused push button, else the default one (OK).
+      int id = IDOK;
+      const HWND focus = GetFocus();
+      if (focus && IsChild(dialog, focus) && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) id = GetDlgCtrlID(focus);
+      Press(dialog, id);
+      return TRUE;
+    }
+    case VK_ESCAPE:
+      Press(dialog, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM init) {
+  if (!t) return -1;
+  ModalOwner modal(owner);
+  DialogTemplate popup = *t;
+  popup.style = (popup.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+  const HWND dialog = CreateDialogIndirectParam(instance, &popup, modal.Top(), proc, init);
+  if (!dialog) return -1;
+  RECT r;
+  GetWindowRect(dialog, &r);
+  const POINT at = CenterOver(modal.Top(), SIZE{r.right - r.left, r.bottom - r.top});
+  SetWindowPos(dialog, HWND(), at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(dialog, SW_SHOW);
+  if (const auto stops = TabStops(dialog); !stops.empty() && !IsChild(dialog, GetFocus())) SetFocus(stops.front());
+  RedrawWindow(dialog, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  auto state = StateOf<DialogWindow>(dialog);
+  platform::modal::DialogRequest request;
+  request.owner = owner;
+  request.dialog = dialog;
+  request.caption = t->title;
+  if (auto answer = platform::modal::Ask(request)) {
+    // The answerer may have ended the dialog itself; otherwise its answer presses that button.
+    if (state && !state->Ended() && IsWindow(dialog)) Press(dialog, static_cast<int>(*answer));
+    if (state && !state->Ended()) state->End(*answer);
+  } else {
+    RunModalLoop(
+        dialog, [&](MSG& m) { return IsInputOutside(dialog, m) || IsDialogMessage(dialog, &m); },
+        [&] { return state && state->Ended(); });
+    // Nobody can answer any more (headless): the dialog ends as Cancel would.
+    if (state && !state->Ended() && IsWindow(dialog)) Press(dialog, IDCANCEL);
+    if (state && !state->Ended()) state->End(IDCANCEL);
+  }
+  const INT_PTR result = state ? state->Result() : IDCANCEL;
+  DestroyWindow(dialog);
+  return result;
 }

@@ -62,3 +62,14 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::controls::Dia
 LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Dialog units of a dialog made by CreateDialogIndirectParam to pixels.
 BOOL MapDialogRect(HWND dialog, RECT* rect);
+
+// A modal dialog: the template as a pop-up centred over the owner (disabled meanwhile), until the
+// dialog procedure calls EndDialog; answers its result (-1 for a bad template). Headless, the
+// DialogRequest answerer decides (it may act on the dialog first; its answer presses that button);
+// without one the dialog ends as Cancel.
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::controls::DialogTemplate* tmpl, HWND owner,
+                               DLGPROC proc, LPARAM initParam);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// The dialog keys: Tab and Shift+Tab move the focus between WS_TABSTOP controls, Enter presses
+// the focused or the OK button, Escape presses Cancel. TRUE when the message was one of them.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);

@@ -6,6 +6,7 @@
 #include "platform/framework/cwnd.h"
 #include "platform/framework/message_map.h"
 #include "platform/framework/afx_controls.h"
+#include "platform/framework/afx_dialog.h"
 #if __has_include("platform/framework/afx_gdi.h")
 #include "platform/framework/afx_gdi.h"
 #endif

@@ -233,14 +233,14 @@ class CWnd : public CCmdTarget {
 
  protected:
   WNDPROC m_pfnSuper = nullptr;  // the procedure default processing calls
+  // Binds and subclasses a window whose creation has just begun (from a creation hook).
+  void HookCreated(HWND hwnd);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   friend LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
   friend struct AfxHandleMaps;
-  // Binds and subclasses a window whose creation has just begun.
-  void HookCreated(HWND hwnd);
   static CWnd* TempFor(HWND hwnd, const void* typeKey, std::unique_ptr<CWnd> (*make)());
 };
 
