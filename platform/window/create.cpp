@@ -157,8 +157,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     width = child ? 0 : kDefaultWidth;
     height = child ? 0 : kDefaultHeight;
   }
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  x = ClampCoord(x);
+  y = ClampCoord(y);
+  width = std::clamp(width, 0, kSizeLimit);
+  height = std::clamp(height, 0, kSizeLimit);
 
   auto obj = std::make_unique<Window>();
   obj->cls = cls;

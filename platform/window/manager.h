@@ -113,6 +113,16 @@ bool IsEffectivelyVisible(const Window& w);
 bool IsEffectivelyEnabled(const Window& w);
 RECT ClientRectOf(const Window& w);  // 0, 0, width, height
 
+// Coordinates of windows are kept within this range, so no sum of them overflows; sizes within
+// what WM_SIZE can carry.
+inline constexpr LONG kCoordLimit = 1 << 24;
+inline constexpr LONG kSizeLimit = 0x7FFF;
+inline LONG ClampCoord(LONG v) { return v < -kCoordLimit ? -kCoordLimit : (v > kCoordLimit ? kCoordLimit : v); }
+// Adds with wrap-around, as 32-bit coordinates from callers may be anything.
+inline LONG WrapAdd(LONG a, LONG b) {
+  return static_cast<LONG>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 // Non-client insets for a style (left, top, right, bottom as widths).
 RECT NonClientInsets(DWORD style, DWORD exStyle);
 

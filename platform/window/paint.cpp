@@ -83,6 +83,7 @@ void Invalidate(HWND hwnd, const Region* area, bool erase, bool allChildren) {
   Window* w = Find(hwnd);
   if (!w) return;
   Region r = area ? *area : Region(ClientRectOf(*w));
+  r.Intersect(ClientRectOf(*w));
   InvalidateRegion(*w, r, erase);
   if (!allChildren) return;
   std::vector<HWND> kids = w->children;
@@ -111,6 +112,7 @@ void Validate(HWND hwnd, const Region* area, bool allChildren) {
     if (!cw) continue;
     if (area) {
       Region cr = *area;
+      cr.Intersect(ClientRectOf(*w));
       cr.Offset(-(cw->rect.left + cw->client.left), -(cw->rect.top + cw->client.top));
       Validate(c, &cr, true);
     } else {
@@ -324,6 +326,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
   Window* w = Find(hwnd);
   if (!w) return 0;
   RECT client = ClientRectOf(*w);
+  // A shift of more than the client size uncovers everything; larger ones change nothing more.
+  dx = std::clamp(dx, -(client.right + 1), client.right + 1);
+  dy = std::clamp(dy, -(client.bottom + 1), client.bottom + 1);
   RECT s = client, c = client;
   if (scroll) s = platform::Intersection(*scroll, client);
   if (clip) c = platform::Intersection(*clip, client);

@@ -135,8 +135,10 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     if (alive.Destroyed()) return;
     w = Find(hwnd);
   }
-  pos.cx = std::max(pos.cx, 0);
-  pos.cy = std::max(pos.cy, 0);
+  pos.x = ClampCoord(pos.x);
+  pos.y = ClampCoord(pos.y);
+  pos.cx = std::clamp(pos.cx, 0, kSizeLimit);
+  pos.cy = std::clamp(pos.cy, 0, kSizeLimit);
   const RECT oldRect = w->rect;
   const RECT oldClient = w->client;
   const bool wasVisible = IsEffectivelyVisible(*w);
@@ -210,12 +212,26 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     if (hiding) b.ShowNativeWindow(hwnd, false);
     if (!(flags & SWP_NOZORDER) && insertAfter != HWND_BOTTOM) b.RaiseNativeWindow(hwnd);
   }
-  // Report what actually changed.
+  if ((w->style & WS_CHILD) && (moved || sized || wasVisible != isVisible)) {
+    // The top-level window's picture changed where the child was and where it is now.
+    Window* parent = Find(w->parent);
+    if (parent) {
+      POINT o = ClientOriginOnScreen(*parent);
+      RECT before = oldRect, after = w->rect, both;
+      OffsetRect(&before, o.x, o.y);
+      OffsetRect(&after, o.x, o.y);
+      UnionRect(&both, &before, &after);
+      HWND top = TopLevelAncestor(hwnd);
+      Window* tw = Find(top);
+      if (!Empty(both) && tw && IsEffectivelyVisible(*tw)) GetBackend().Present(top, both);
+    }
+  }
+  // Report what actually changed: WM_MOVE and WM_SIZE follow from these flags.
+  const bool clientMoved = moved || w->client.left != oldClient.left || w->client.top != oldClient.top;
   WINDOWPOS done = pos;
-  done.flags = flags;
-  if (!moved) done.flags |= SWP_NOMOVE;
+  done.flags = flags & ~(SWP_NOMOVE | SWP_NOSIZE);
+  if (!clientMoved) done.flags |= SWP_NOMOVE;
   if (!sized && !clientSized) done.flags |= SWP_NOSIZE;
-  if (moved && !(done.flags & SWP_NOMOVE)) done.flags &= ~SWP_NOMOVE;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
 }
 
@@ -357,8 +373,8 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
   Window* w = Find(hwnd, true);
   if (!w || !pt) return FALSE;
   POINT o = ClientOriginOnScreen(*w);
-  pt->x += o.x;
-  pt->y += o.y;
+  pt->x = WrapAdd(pt->x, o.x);
+  pt->y = WrapAdd(pt->y, o.y);
   return TRUE;
 }
 
@@ -366,8 +382,8 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
   Window* w = Find(hwnd, true);
   if (!w || !pt) return FALSE;
   POINT o = ClientOriginOnScreen(*w);
-  pt->x -= o.x;
-  pt->y -= o.y;
+  pt->x = WrapAdd(pt->x, -o.x);
+  pt->y = WrapAdd(pt->y, -o.y);
   return TRUE;
 }
 
@@ -385,8 +401,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   }
   int dx = a.x - b.x, dy = a.y - b.y;
   for (UINT i = 0; points && i < count; ++i) {
-    points[i].x += dx;
-    points[i].y += dy;
+    points[i].x = WrapAdd(points[i].x, dx);
+    points[i].y = WrapAdd(points[i].y, dy);
   }
   return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
 }

@@ -48,7 +48,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     case GA_ROOT: return TopLevelAncestor(hwnd);
     case GA_ROOTOWNER: {
       HWND h = TopLevelAncestor(hwnd);
-      for (Window* t = Find(h); t && t->owner; t = Find(t->owner)) h = t->owner;
+      int guard = 0;  // owners set through GWLP_HWNDPARENT may form a cycle
+      for (Window* t = Find(h); t && t->owner && guard < 64; t = Find(t->owner), ++guard) h = t->owner;
       return h;
     }
     default: return HWND();

@@ -308,5 +308,38 @@ TEST_F(WindowTreeTest, ExtraBytesAreBoundsChecked) {
   EXPECT_EQ(GetWindowLongPtr(w, 1000), 0);
 }
 
+TEST_F(WindowTreeTest, ExtremeCoordinatesAreKeptInRange) {
+  UseFakeSurfaces();  // only the window manager's arithmetic is checked here
+  HWND top = Top(0, 0, 100, 100);
+  HWND child = Child(top, 1, 0, 0, 10, 10);
+  EXPECT_TRUE(MoveWindow(child, 0x7FFFFFF0, -0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, TRUE));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(child, &r));
+  EXPECT_GT(r.right, r.left);
+  EXPECT_EQ(r.right - r.left, 0x7FFF);  // sizes stay within what WM_SIZE carries
+  POINT p{0x7FFFFFFF, -0x7FFFFFFF};
+  EXPECT_TRUE(ClientToScreen(child, &p));
+  POINT pts[1] = {{0x7FFFFFFF, 0x7FFFFFFF}};
+  MapWindowPoints(child, HWND(), pts, 1);
+  RECT huge{-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  EXPECT_TRUE(InvalidateRect(top, &huge, TRUE));
+  EXPECT_TRUE(RedrawWindow(top, &huge, HRGN(), RDW_INVALIDATE | RDW_ALLCHILDREN));
+  EXPECT_TRUE(ScrollWindow(top, 0x7FFFFFFF, -0x7FFFFFFF, &huge, &huge));
+  EXPECT_TRUE(ScrollWindow(top, -0x7FFFFFFF, 0x7FFFFFFF, nullptr, nullptr));
+  platform::headless::PumpMessages();
+}
+
+TEST_F(WindowTreeTest, OwnerCycleDoesNotHangOrCrash) {
+  HWND a = Top();
+  HWND b = Top(300, 0);
+  SetWindowLongPtr(b, GWLP_HWNDPARENT, static_cast<LONG_PTR>(a.v));
+  SetWindowLongPtr(a, GWLP_HWNDPARENT, static_cast<LONG_PTR>(b.v));
+  EXPECT_TRUE(IsWindow(GetAncestor(a, GA_ROOTOWNER)));
+  SetActiveWindow(a);
+  SetActiveWindow(b);
+  EXPECT_TRUE(DestroyWindow(a));
+  EXPECT_FALSE(IsWindow(b));  // owned by a, so it went first
+}
+
 }  // namespace
 }  // namespace wtest
