@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -94,7 +95,8 @@ struct State {
   UINT doubleClickTime = 500;
   bool suppressActivateFocus = false;
   bool fromBackend = false;  // a change reported by the backend is not sent back to it
-  std::thread::id thread;
+  // The window thread: the first thread that creates a window, reads the queue or sets a timer.
+  std::atomic<std::thread::id> thread{};
   int sendDepth = 0;
 };
 
@@ -102,7 +104,10 @@ State& S();
 // Null for a bad handle and for the desktop window unless allowDesktop.
 Window* Find(HWND hwnd, bool allowDesktop = false);
 bool IsDesktop(HWND hwnd);
+// True on the window thread; the first caller claims it.
 bool OnWindowThread();
+// True on the window thread, without claiming it (for calls any thread may make).
+bool IsWindowThread();
 
 // Client-coordinate origin of a window in screen coordinates.
 POINT ClientOriginOnScreen(const Window& w);

@@ -76,7 +76,7 @@ HWND FindPaintWindow(HWND hwnd, HWND filter) {
 void PostQueued(const MSG& msg, char ch, bool front) {
   Queue& q = Q();
   Queued item{msg, ch};
-  if (!OnWindowThread()) {
+  if (!IsWindowThread()) {
     {
       std::lock_guard lock(q.mu);
       q.incoming.push_back(item);
@@ -155,7 +155,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.wParam = wParam;
   m.lParam = lParam;
   if (hwnd == HWND_BROADCAST) {
-    if (!OnWindowThread()) return FALSE;
+    if (!IsWindowThread()) return FALSE;
     Window* d = Find(S().desktop, true);
     for (HWND h : d->children) {
       m.hwnd = h;
@@ -164,9 +164,10 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   // Other threads cannot look at the window table; their messages are checked when merged.
-  if (hwnd && OnWindowThread() && !Find(hwnd)) return FALSE;
+  const bool here = IsWindowThread();
+  if (hwnd && here && !Find(hwnd)) return FALSE;
   m.hwnd = hwnd;
-  if (OnWindowThread()) {
+  if (here) {
     m.time = static_cast<DWORD>(Now());
     m.pt = S().cursorPos;
   }
@@ -176,9 +177,13 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
   Queue& q = Q();
-  std::lock_guard lock(q.mu);
-  q.quit = true;
-  q.quitCode = exitCode;
+  {
+    std::lock_guard lock(q.mu);
+    q.quit = true;
+    q.quitCode = exitCode;
+  }
+  if (!IsWindowThread())
+    if (platform::Backend* b = platform::CurrentBackendIfAny()) b->Wake();
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {

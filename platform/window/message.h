@@ -9,7 +9,8 @@
 #include "platform/core/types.h"
 #include "platform/window/window_types.h"
 
-// Synchronous and re-entrant: the procedure runs before SendMessage returns. 0 for a bad handle.
+// Synchronous and re-entrant: the procedure runs before SendMessage returns. 0 for a bad handle
+// and when called from another thread than the window thread (post instead).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Queues the message. hwnd NULL posts a thread message. Safe to call from any thread.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

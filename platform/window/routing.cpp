@@ -90,7 +90,7 @@ int ButtonKey(MouseButton b) {
 
 // Posts the message for a mouse event at the target, in client or non-client form.
 void PostMouse(const Target& t, UINT clientMsg, POINT screenPt) {
-  if (!t.hwnd) return;
+  if (!t.hwnd || !Find(t.hwnd)) return;
   if (t.hit == HTCLIENT) {
     POINT c = screenPt;
     ScreenToClient(t.hwnd, &c);

@@ -6,7 +6,7 @@
 
 namespace platform::window {
 
-State::State() : thread(std::this_thread::get_id()) {
+State::State() {
   auto desk = std::make_unique<Window>();
   desk->style = WS_VISIBLE | WS_CLIPCHILDREN;
   desktop = HWND(windows.Add(std::move(desk)));
@@ -21,7 +21,14 @@ State& S() {
 
 bool IsDesktop(HWND hwnd) { return hwnd && hwnd == S().desktop; }
 
-bool OnWindowThread() { return std::this_thread::get_id() == S().thread; }
+bool OnWindowThread() {
+  std::thread::id none;
+  std::thread::id self = std::this_thread::get_id();
+  auto& t = S().thread;
+  return t.compare_exchange_strong(none, self) || t.load() == self;
+}
+
+bool IsWindowThread() { return S().thread.load() == std::this_thread::get_id(); }
 
 Window* Find(HWND hwnd, bool allowDesktop) {
   if (!hwnd) return nullptr;
