@@ -10,6 +10,7 @@ std::string_view format_name(PictureFormat format) {
     case PictureFormat::Jpeg: return "JPEG";
     case PictureFormat::Png: return "PNG";
     case PictureFormat::Webp: return "WebP";
+    case PictureFormat::Gif: return "GIF";
     case PictureFormat::Unknown: break;
   }
   return "unknown";

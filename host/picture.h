@@ -11,7 +11,7 @@ namespace host {
 // Colour type codes as the records carry them.
 enum class ColourType : std::uint16_t { Gray = 1, Palette = 2, Rgb = 3, Cmyk = 4, None = 255 };
 
-enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp };
+enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp, Gif };
 
 std::string_view format_name(PictureFormat format);
 

@@ -24,6 +24,7 @@ Result<DecodedPicture> decode(std::string_view path, const Size* box) {
     case PictureFormat::Jpeg: result = codecs::decode_jpeg(opened->file.get(), box); break;
     case PictureFormat::Png: result = codecs::decode_png(opened->file.get(), box); break;
     case PictureFormat::Webp: result = codecs::decode_webp(opened->file.get(), box); break;
+    case PictureFormat::Gif: result = codecs::decode_gif(opened->file.get(), box); break;
     case PictureFormat::Unknown: return result;
   }
   if (!result) return Error{shown + result.error().message};
@@ -39,6 +40,8 @@ PictureFormat sniff_format(std::span<const unsigned char> head) {
   if (head.size() >= 8 && std::memcmp(head.data(), kPng, 8) == 0) return PictureFormat::Png;
   if (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WEBP", 4) == 0)
     return PictureFormat::Webp;
+  if (head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
+    return PictureFormat::Gif;
   return PictureFormat::Unknown;
 }
 

@@ -90,6 +90,9 @@ TEST(PictureFacts, EveryKindReadsItsHeaders) {
       {"png interlaced", [](auto& p) { host_test::write_png(p, 77, 51, {.interlaced = true}); },
        facts(P, 77, 51, ColourType::Rgb, 24)},
       {"webp", [](auto& p) { write_webp(p, 60, 30, false); }, facts(PictureFormat::Webp, 60, 30, ColourType::Rgb, 24)},
+      {"gif", [](auto& p) { host_test::write_gif(p, 40, 30); }, facts(PictureFormat::Gif, 40, 30, ColourType::Palette, 4)},
+      {"gif transparent interlaced", [](auto& p) { host_test::write_gif(p, 41, 33, {.colour_bits = 8, .transparent = 0, .interlaced = true}); },
+       facts(PictureFormat::Gif, 41, 33, ColourType::Palette, 8, true)},
       {"webp alpha", [](auto& p) { write_webp(p, 60, 30, true); },
        facts(PictureFormat::Webp, 60, 30, ColourType::Rgb, 32, true)},
   };
@@ -150,6 +153,32 @@ TEST(Thumbnails, FitTheBoxKeepAspectAndColour) {
     EXPECT_EQ(decoded->thumbnail.width(), c.want.width);
     EXPECT_EQ(decoded->thumbnail.height(), c.want.height);
     expect_near(centre(decoded->thumbnail), c.colour, c.tolerance);
+  }
+}
+
+TEST(Thumbnails, GifFrameSitsOnItsScreenWithTransparency) {
+  TempFolder dir;
+  // A 2-colour frame of 10 x 10 at (20, 10) on a 40 x 20 screen; index 0 is transparent, index 1 is red.
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    const std::string path = dir.file(interlaced ? "i.gif" : "p.gif");
+    host_test::write_gif(path, 40, 20, {.colour_bits = 1, .transparent = 0, .left = 20, .top = 10, .frame_w = 10, .frame_h = 10, .interlaced = interlaced});
+    auto decoded = decode_picture(path, {40, 40});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const Bitmap& t = decoded->thumbnail;
+    ASSERT_EQ(t.width(), 40);
+    ASSERT_EQ(t.height(), 20);
+    EXPECT_EQ(t.row(5)[5 * 4 + 3], 0);  // outside the frame: transparent
+    for (int y = 10; y < 20; ++y) {
+      for (int x = 20; x < 30; ++x) {
+        const auto* p = &t.row(y)[std::size_t(x) * 4];
+        const bool red = (x - 20 + y - 10) % 2 == 1;
+        ASSERT_EQ(p[3], red ? 255 : 0) << x << "," << y;
+        if (red) {
+          ASSERT_EQ(p[2], 255);
+        }
+      }
+    }
   }
 }
 
@@ -223,6 +252,11 @@ std::vector<std::uint8_t> jpeg_bytes(const TempFolder& dir) {
   return host_test::read_bytes(dir.file("src.jpg"));
 }
 
+std::vector<std::uint8_t> gif_bytes(const TempFolder& dir) {
+  host_test::write_gif(dir.file("src.gif"), 120, 80);
+  return host_test::read_bytes(dir.file("src.gif"));
+}
+
 std::vector<std::uint8_t> png_bytes(const TempFolder& dir) {
   host_test::write_png(dir.file("src.png"), 120, 80);
   return host_test::read_bytes(dir.file("src.png"));
@@ -232,6 +266,7 @@ TEST(DamagedPictures, GiveAClearMessageAndNoPicture) {
   TempFolder dir;
   const auto jpeg = jpeg_bytes(dir);
   const auto png = png_bytes(dir);
+  const auto gif = gif_bytes(dir);
   auto cut = [](std::vector<std::uint8_t> b, std::size_t n) { b.resize(n); return b; };
   auto flip = [](std::vector<std::uint8_t> b, std::size_t at) { b[at] ^= 0x5A; return b; };
   const BadCase cases[] = {
@@ -244,6 +279,8 @@ TEST(DamagedPictures, GiveAClearMessageAndNoPicture) {
       {"png cut in the data", [&](auto& p) { host_test::write_bytes(p, cut(png, png.size() / 2)); }, "truncated"},
       {"png cut after the signature", [&](auto& p) { host_test::write_bytes(p, cut(png, 12)); }, "truncated"},
       {"png header damaged", [&](auto& p) { host_test::write_bytes(p, flip(png, 20)); }, "PNG"},
+      {"gif cut in the data", [&](auto& p) { host_test::write_bytes(p, cut(gif, gif.size() / 2)); }, "truncated"},
+      {"gif cut in the header", [&](auto& p) { host_test::write_bytes(p, cut(gif, 9)); }, "GIF"},
       {"png data damaged", [&](auto& p) { host_test::write_bytes(p, flip(png, png.size() - 30)); }, "PNG"},
   };
   for (const auto& c : cases) {
@@ -259,7 +296,7 @@ TEST(DamagedPictures, GiveAClearMessageAndNoPicture) {
 
 TEST(DamagedPictures, EveryTruncationFailsCleanly) {
   TempFolder dir;
-  for (const auto& bytes : {jpeg_bytes(dir), png_bytes(dir)}) {
+  for (const auto& bytes : {jpeg_bytes(dir), png_bytes(dir), gif_bytes(dir)}) {
     for (std::size_t n = 0; n < bytes.size(); n += 13) {
       const std::string path = dir.file("cut");
       host_test::write_bytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(n)));
@@ -274,7 +311,7 @@ TEST(DamagedPictures, EveryTruncationFailsCleanly) {
 
 TEST(DamagedPictures, FlippedBytesNeverCrash) {
   TempFolder dir;
-  for (const auto& bytes : {jpeg_bytes(dir), png_bytes(dir)}) {
+  for (const auto& bytes : {jpeg_bytes(dir), png_bytes(dir), gif_bytes(dir)}) {
     for (std::size_t at = 0; at < bytes.size(); at += 29) {
       auto damaged = bytes;
       damaged[at] = static_cast<std::uint8_t>(~damaged[at]);

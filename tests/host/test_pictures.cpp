@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <gif_lib.h>
 
 namespace host_test {
 
@@ -188,6 +189,38 @@ void write_png(const std::string& path, int w, int h, const PngOptions& o) {
   png_write_image(png, pointers.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+}
+
+void write_gif(const std::string& path, int w, int h, const GifOptions& o) {
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+  if (gif == nullptr) throw std::runtime_error("cannot create " + path);
+  const int count = 1 << o.colour_bits;
+  std::vector<GifColorType> colours(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) colours[std::size_t(i)] = {static_cast<GifByteType>(i * 255 / (count - 1)), 0, 200};
+  ColorMapObject* map = GifMakeMapObject(count, colours.data());
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, w, h, o.colour_bits, 0, map);
+  if (o.transparent >= 0) {
+    const GifByteType gce[4] = {0x01, 0, 0, static_cast<GifByteType>(o.transparent)};
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+  }
+  const int fw = o.frame_w > 0 ? o.frame_w : w, fh = o.frame_h > 0 ? o.frame_h : h;
+  EGifPutImageDesc(gif, o.left, o.top, fw, fh, o.interlaced, nullptr);
+  std::vector<GifPixelType> line(static_cast<std::size_t>(fw));
+  auto put_row = [&](int y) {
+    for (int x = 0; x < fw; ++x) line[std::size_t(x)] = static_cast<GifPixelType>((x + y) % count);
+    EGifPutLine(gif, line.data(), fw);
+  };
+  if (o.interlaced) {
+    const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = start[pass]; y < fh; y += step[pass]) put_row(y);
+  } else {
+    for (int y = 0; y < fh; ++y) put_row(y);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
 }
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {

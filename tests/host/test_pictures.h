@@ -54,6 +54,16 @@ struct PngOptions {
 };
 void write_png(const std::string& path, int w, int h, const PngOptions& options = {});
 
+struct GifOptions {
+  int colour_bits = 4;        // 2^bits colours: index i is red i * 255 / (count - 1), green 0, blue 200
+  int transparent = -1;       // an index drawn transparent, -1 none
+  int left = 0, top = 0;      // the frame's place on the screen
+  int frame_w = 0, frame_h = 0;  // 0: the whole screen
+  bool interlaced = false;
+};
+// Every frame pixel takes index (x + y) % count.
+void write_gif(const std::string& path, int w, int h, const GifOptions& options = {});
+
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
