@@ -1,5 +1,9 @@
 #include "platform/controls/clipboard.h"
 
+#include <cstring>
+
+#include "platform/shell/global_memory.h"
+
 namespace platform {
 namespace {
 
@@ -20,7 +24,13 @@ struct ClipboardState {
   bool emptied = false;  // EmptyClipboard ran during this opening
   HWND opener;
   HWND owner;
+  HGLOBAL handedOut;  // GetClipboardData's block, freed when the clipboard closes
 };
+
+void FreeHandedOut(ClipboardState& s) {
+  if (s.handedOut) GlobalFree(s.handedOut);
+  s.handedOut = HGLOBAL();
+}
 
 ClipboardState& State() {
   static ClipboardState s;
@@ -76,6 +86,7 @@ BOOL OpenClipboard(HWND owner) {
 BOOL CloseClipboard() {
   auto& s = State();
   if (!s.open) return FALSE;
+  platform::FreeHandedOut(s);
   s.open = false;
   s.emptied = false;
   s.opener = HWND();
@@ -97,4 +108,35 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 HWND GetClipboardOwner() { return State().owner; }
+
+HGLOBAL SetClipboardData(UINT format, HGLOBAL mem) {
+  auto& s = State();
+  if (format != CF_TEXT || !s.open || !s.emptied || !mem) return HGLOBAL();
+  std::string text;
+  {
+    platform::GlobalLockGuard lock(mem);
+    if (!lock.Get()) return HGLOBAL();
+    const auto* bytes = static_cast<const char*>(lock.Get());
+    text.assign(bytes, strnlen(bytes, lock.Size()));
+  }
+  s.backend->SetText(std::move(text));
+  GlobalFree(mem);
+  return mem;
+}
+
+HGLOBAL GetClipboardData(UINT format) {
+  auto& s = State();
+  if (format != CF_TEXT || !s.open) return HGLOBAL();
+  const auto text = s.backend->GetText();
+  if (!text) return HGLOBAL();
+  platform::FreeHandedOut(s);
+  const HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text->size() + 1);
+  if (!mem) return HGLOBAL();
+  {
+    platform::GlobalLockGuard lock(mem);
+    std::memcpy(lock.Get(), text->data(), text->size());
+  }
+  s.handedOut = mem;
+  return mem;
+}
 HWND GetOpenClipboardWindow() { return State().opener; }

@@ -15,6 +15,14 @@ BOOL CloseClipboard();
 // Clears the data and makes the opener the owner; the clipboard must be open.
 BOOL EmptyClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
+// CF_TEXT from a global-memory block holding 8-bit text (up to its first NUL or its end). The
+// clipboard takes the block (the caller must not use it afterwards) and answers it; NULL when the
+// clipboard is not open and emptied by the caller, the format is not CF_TEXT or the block is bad
+// (the caller keeps it then).
+HGLOBAL SetClipboardData(UINT format, HGLOBAL mem);
+// CF_TEXT as a global-memory block with a NUL at the end, owned by the clipboard and valid until
+// the clipboard is closed; NULL when not open or empty.
+HGLOBAL GetClipboardData(UINT format);
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 

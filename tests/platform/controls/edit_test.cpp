@@ -80,7 +80,11 @@ TEST_F(EditTest, CentredTextStaysCentredAndTheStyleCanChangeAfterCreation) {
   InvalidateRect(e, nullptr, TRUE);
   Pump();
   EXPECT_EQ(InkBox(e, ink).left, 1) << "removing ES_CENTER takes effect";
-  SetWindowLong(e, GWL_STYLE, GetWindowLong(e, GWL_STYLE) | static_cast<LONG>(ES_CENTER));
+  SetWindowLong(e, GWL_STYLE, GetWindowLong(e, GWL_STYLE) | static_cast<LONG>(ES_RIGHT));
+  InvalidateRect(e, nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(InkBox(e, ink).right, 101) << "ES_RIGHT: text and caret end at the right margin";
+  SetWindowLong(e, GWL_STYLE, (GetWindowLong(e, GWL_STYLE) & ~static_cast<LONG>(ES_RIGHT)) | static_cast<LONG>(ES_CENTER));
   InvalidateRect(e, nullptr, TRUE);
   Pump();
   EXPECT_EQ(InkBox(e, ink).left, 36);

@@ -85,4 +85,33 @@ TEST_F(ListBoxTest, ItsOwnScrollBarScrollsTheItems) {
   Snapshot("listbox");
 }
 
+TEST_F(ListBoxTest, IntegralHeightTypeToFindDoubleClickAndDeletion) {
+  // Without LBS_NOINTEGRALHEIGHT a 45-pixel box shows four whole items of 10 pixels.
+  HWND lb = Child(WC_LISTBOX, nullptr, LBS_NOTIFY, 0, 0, 80, 60, 9);
+  MoveWindow(lb, 0, 0, 80, 45, TRUE);  // sized after the test font was set
+  RECT rc;
+  GetClientRect(lb, &rc);
+  EXPECT_EQ(rc.bottom, 40);
+  for (const char* k : {"red", "green", "blue", "grey", "gold"})
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(k));
+  SetFocus(lb);
+  Type("g");
+  EXPECT_EQ(ItemText(lb, static_cast<int>(SendMessage(lb, LB_GETCURSEL, 0, 0))), "green");
+  Type("g");
+  EXPECT_EQ(ItemText(lb, static_cast<int>(SendMessage(lb, LB_GETCURSEL, 0, 0))), "grey") << "the next match";
+  EXPECT_EQ(SendMessage(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GOLD")), 4);
+  EXPECT_EQ(SendMessage(lb, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("x")), LB_ERR);
+  // Deleting an item before the selection keeps the selection on its item.
+  EXPECT_EQ(SendMessage(lb, LB_DELETESTRING, 0, 0), 4);
+  EXPECT_EQ(ItemText(lb, static_cast<int>(SendMessage(lb, LB_GETCURSEL, 0, 0))), "grey");
+  EXPECT_EQ(SendMessage(lb, LB_DELETESTRING, 7, 0), LB_ERR);
+  platform::headless::Click(At(lb, 5, 5));
+  platform::headless::Click(At(lb, 5, 5));
+  Pump();
+  int dbl = 0;
+  for (const auto& n : P().Of(WM_COMMAND)) dbl += n.code == LBN_DBLCLK && n.id == 9;
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(ItemText(lb, static_cast<int>(SendMessage(lb, LB_GETCURSEL, 0, 0))), "green");
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/controls/clipboard.h"
 #include "platform/controls/listbox_model.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/scroll_geometry.h"
 #include "platform/controls/updown_model.h"
+#include "platform/shell/global_memory.h"
 
 using namespace platform::controls;
 
@@ -185,4 +188,25 @@ TEST(Clipboard, OpenEmptySetAndRead) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_EQ(platform::PasteTextFromClipboard(b).value_or(""), "copied");
   EXPECT_FALSE(platform::GetClipboardText().has_value()) << "closed";
+}
+
+TEST(Clipboard, TextThroughGlobalMemoryBlocks) {
+  const std::size_t blocks = platform::LiveGlobalCount();
+  const HWND a(0x01000003u);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 16);
+  std::memcpy(GlobalLock(mem), "from a block", 13);
+  GlobalUnlock(mem);
+  EXPECT_FALSE(SetClipboardData(CF_TEXT, mem)) << "not open";
+  ASSERT_TRUE(OpenClipboard(a));
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_FALSE(SetClipboardData(2, mem)) << "CF_TEXT only";
+  EXPECT_EQ(SetClipboardData(CF_TEXT, mem), mem);
+  EXPECT_EQ(GlobalSize(mem), 0u) << "the clipboard took the block";
+  const HGLOBAL out = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(out);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(out)), "from a block");
+  GlobalUnlock(out);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_EQ(platform::LiveGlobalCount(), blocks) << "the handed-out block is freed on close";
+  EXPECT_FALSE(GetClipboardData(CF_TEXT)) << "closed";
 }
