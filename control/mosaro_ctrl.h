@@ -7,6 +7,8 @@
 #include "control/thumb_host.h"
 #include "model/item_list.h"
 #include "model/thumbnail_cache.h"
+#include "platform/framework/afx_controls.h"
+#include "platform/framework/afx_gdi.h"
 #include "platform/core/types.h"
 
 // Timer 2: the deferred repaint after insertions and deletions.
@@ -60,6 +62,68 @@ class CMosaroCtrl {
   LONG m_iFirstRow = 0;
   LONG m_iDrawFrom = 0;
   LONG m_iTopItem = 0;
+
+  // --- view metrics (view/): bands, modes, cell size, grid, item rectangles, hit testing ---
+  virtual void GetViewRect(RECT* pRect);
+  void BuildSampleText();
+  void MeasureCells(CDC* pDC);
+  void Relayout();
+  void UpdateScrollBar(int viewW, int viewH, int cellW, int cellH);
+  void ClampFirstVisible(const RECT* pClient, int cellW, int cellH);
+  void IndexToRowCol(int pos, int* pRow, int* pCol);
+  void RowColToIndex(int row, int col, int* pPos);
+  void ItemRect(int pos, RECT* pRect);
+  void ItemLabelRect(int pos, RECT* pRect);
+  void ItemTextRect(BOOL bBelow, BOOL bThumbs, BOOL bFramed, int x, int y, RECT* pRect);
+  BOOL IsItemVisible(int pos, BOOL bFully);
+  void HitTest(int x, int y, int* pPos);
+  void SetCommentsRect(int pos, BOOL bForDrawing, RECT* pRect);
+  void SetKeywordsRect(int pos, BOOL bForDrawing, RECT* pRect);
+  static BOOL IsSideTextMode(LONG lMode) { return lMode == 3 || lMode == 4; }
+  // Layout helpers: one item per row (mode 4 or thumbnails hidden), and the cell size in use.
+  bool IsOnePerRow() const { return m_lDispMode == 4 || !(m_dwShowFlags & SHOW_THUMBS); }
+  int CellW() const { return (m_dwShowFlags & SHOW_THUMBS) ? m_iCellW : m_iLineW; }
+  int CellH() const { return (m_dwShowFlags & SHOW_THUMBS) ? m_iCellH : m_iLineH; }
+
+  LONG m_lArrangeMode = 1;
+  LONG m_iTNW = 64;
+  LONG m_iTNH = 64;
+  LONG m_iTTW = 24;
+  LONG m_iTTH = 24;
+  LONG m_iCellH = 64;
+  LONG m_iLineW = 0;
+  LONG m_iLineH = 0;
+  LONG m_iHeaderH = 18;
+  LONG m_iVScrollW = GetSystemMetrics(SM_CXVSCROLL);
+  LONG m_iHScrollH = GetSystemMetrics(SM_CYHSCROLL);
+  LONG m_iVBarW = m_iVScrollW;
+  LONG m_iHBarH = m_iHScrollH;
+  LONG m_iRZ = 0;
+  LONG m_iSideRZ = 0;
+  LONG m_iSizeBarRight = 0;
+  float m_fNoteShare = 0.4f;
+  DWORD m_dwTextFormat = 0;
+  CScrollBar m_wndScroll;       // child 1000
+  CSpinButtonCtrl m_wndSpin;    // child 1105, the size bar's spin
+  CButton m_wndFontButton;      // child 1006, the size bar's Font button
+  // --- end of view metrics ---
+
+  // --- paint pipeline (view/): WM_PAINT, OnDraw, interruption and the repaint operations ---
+  void OnPaint();
+  void OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid);
+  BOOL CheckInterrupt();
+  void InvalidateItem(int pos, BOOL bWhole);
+  void InvalidateRemaining();
+  // Item and band drawing that OnDraw hands over to; the placeholder picture for a box size.
+  void DrawView(CDC* pdc, const RECT* pArea, const RECT* pInvalid);
+  void DrawHeader(CDC* pdc, const RECT* pBounds);
+  void RefreshIconBitmap(int w, int h);
+
+  CRgn m_rgnUpdate;             // the update region of the current paint; made at the first paint
+  BOOL m_bInterrupted = 0;
+  COLORREF m_clrBack = GetSysColor(COLOR_APPWORKSPACE);
+  COLORREF m_clrText = GetSysColor(COLOR_WINDOWTEXT);
+  // --- end of paint pipeline ---
 
   // --- host metrics: base cell size and thumbnail cache, as the host gives them ---
   void RefreshHostMetrics();

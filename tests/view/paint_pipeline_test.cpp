@@ -1,0 +1,273 @@
+// The paint pipeline on the headless backend with the recording host: drawing switched off, an
+// empty list, passes stopped by mouse input queued for the size bar and by the host's DrawIdle,
+// resumption drawing exactly the items left out, and the repaint operations.
+#include <vector>
+
+#include "platform/backend/headless/headless.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/window/api.h"
+#include "tests/view/view_fixture.h"
+
+namespace mosaro::test {
+namespace {
+
+using platform::gdi::WindowPixel;
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i < to; ++i) v.push_back(i);
+  return v;
+}
+
+// Centre of the cell that the item drawing fills for a position (grid across, 68 × 64 cells).
+POINT CellCentre(int pos) { return {1 + (pos % 4) * 68 + 34, 38 + (pos / 4) * 64 + 32}; }
+
+class PaintPipeline : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    ctrl->m_clrBack = RGB(0x10, 0x20, 0x30);
+  }
+  bool Invalid() {
+    RECT rc;
+    return GetUpdateRect(hwnd, &rc, FALSE) != 0;
+  }
+  // Fills the list, paints it once whole and forgets what was drawn.
+  void FillAndPaint(int n) {
+    Fill(n);
+    ctrl->InvalidateView(TRUE);
+    platform::headless::PumpMessages();
+    ASSERT_EQ(Drawn().passes.size(), 1u);
+    Drawn().Clear();
+    host.ClearCalls();
+  }
+};
+
+TEST_F(PaintPipeline, FullPaintDrawsBandsAndEveryVisibleItem) {
+  Fill(20);
+  ctrl->InvalidateView(TRUE);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(Drawn().headers, 1);
+  ASSERT_EQ(Drawn().passes.size(), 1u);
+  EXPECT_EQ(Drawn().passes[0], Range(0, 16));  // rows 0 to 3; row 3 is cut by the view's bottom
+  EXPECT_EQ(ctrl->m_iDrawFrom, 0);
+  EXPECT_FALSE(ctrl->m_bInterrupted);
+  EXPECT_FALSE(Invalid());
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 16u);
+  EXPECT_EQ(WindowPixel(hwnd, 10, 10), kHeaderBand);
+  POINT c = CellCentre(5);
+  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+  RECT bar;
+  GetWindowRect(ctrl->m_wndScroll, &bar);
+  EXPECT_EQ(bar, (RECT{284, 37, 300, 237}));  // right of the view, below the bands
+  SCROLLINFO si;
+  ctrl->m_wndScroll.GetScrollInfo(&si, SIF_ALL);
+  EXPECT_EQ(si.nMax, 4);
+  EXPECT_EQ(si.nPage, 3u);
+}
+
+TEST_F(PaintPipeline, DrawingSwitchedOffValidatesWithoutDrawing) {
+  Fill(5);
+  ctrl->m_bRedraw = FALSE;
+  ctrl->InvalidateView(TRUE);
+  ASSERT_TRUE(Invalid());
+  platform::headless::PumpMessages();
+  EXPECT_FALSE(Invalid());
+  EXPECT_EQ(Drawn().headers, 0);
+  EXPECT_TRUE(Drawn().passes.empty());
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
+  // Switched on again, everything is drawn from the first item.
+  ctrl->m_iDrawFrom = 3;
+  ctrl->m_bRedraw = TRUE;
+  ctrl->InvalidateView(TRUE);
+  platform::headless::PumpMessages();
+  ASSERT_EQ(Drawn().passes.size(), 1u);
+  EXPECT_EQ(Drawn().passes[0], Range(0, 5));
+}
+
+TEST_F(PaintPipeline, EmptyListFillsTheBackgroundAndDrawsOnlyTheBands) {
+  ctrl->InvalidateView(TRUE);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(Drawn().headers, 1);
+  EXPECT_TRUE(Drawn().passes.empty());
+  EXPECT_EQ(WindowPixel(hwnd, 10, 10), kHeaderBand);
+  EXPECT_EQ(WindowPixel(hwnd, 150, 150), ctrl->m_clrBack);
+  EXPECT_EQ(ctrl->m_iVBarW, 0);
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
+}
+
+TEST_F(PaintPipeline, MouseInputForTheSpinStopsThePassAndTheNextPaintDrawsTheRest) {
+  Fill(20);
+  // The fourth DrawIdle sees the user press the spin: the fifth item is not drawn.
+  int idle = 0;
+  host.SetOnCall([&](const HostCall& call) {
+    if (call.op == HostOp::DrawIdle && ++idle == 4) ctrl->m_wndSpin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  ctrl->InvalidateView(TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(Drawn().passes.size(), 1u);
+  EXPECT_EQ(Drawn().passes[0], Range(0, 4));
+  EXPECT_TRUE(ctrl->m_bInterrupted);
+  EXPECT_EQ(ctrl->m_iDrawFrom, 4);
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 4u);  // not asked while the spin's input waits
+  // The message is still queued for the spin, and what was not drawn is invalid again.
+  ASSERT_TRUE(PeekMessage(&msg, ctrl->m_wndSpin, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+  RECT rc;
+  ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
+  RECT first, last;
+  ctrl->ItemRect(4, &first);
+  ctrl->ItemRect(15, &last);
+  EXPECT_EQ(rc, (RECT{first.left, first.top, last.right, 237}));  // within the client area
+  POINT c = CellCentre(5);
+  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), ctrl->m_clrBack);
+
+  host.SetOnCall(nullptr);
+  platform::headless::PumpMessages();  // the spin takes its press; then the resumed paint
+  ASSERT_EQ(Drawn().passes.size(), 2u);
+  EXPECT_EQ(Drawn().passes[1], Range(4, 16));  // exactly the rest, nothing before it
+  EXPECT_FALSE(ctrl->m_bInterrupted);
+  EXPECT_EQ(ctrl->m_iDrawFrom, 0);
+  EXPECT_FALSE(Invalid());
+  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+  c = CellCentre(0);
+  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+}
+
+TEST_F(PaintPipeline, FontButtonInputStopsThePassBeforeItsFirstItem) {
+  Fill(6);
+  ctrl->m_wndFontButton.PostMessage(WM_MOUSEMOVE, 0, 0);
+  ctrl->InvalidateView(TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(Drawn().passes.size(), 1u);
+  EXPECT_TRUE(Drawn().passes[0].empty());
+  EXPECT_EQ(ctrl->m_iDrawFrom, 0);
+  EXPECT_TRUE(ctrl->m_bInterrupted);
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
+  platform::headless::PumpMessages();
+  ASSERT_EQ(Drawn().passes.size(), 2u);
+  EXPECT_EQ(Drawn().passes[1], Range(0, 6));
+}
+
+TEST_F(PaintPipeline, HostStopsThePassThroughDrawIdle) {
+  FillAndPaint(20);
+  host.SetDrawIdleStopAfter(6);  // the seventh DrawIdle answers stop
+  ctrl->InvalidateView(TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  EXPECT_EQ(Drawn().passes.back(), Range(0, 6));
+  EXPECT_EQ(ctrl->m_iDrawFrom, 6);
+  for (const HostCall& call : host.CallsOf(HostOp::DrawIdle)) EXPECT_EQ(call.args, std::vector<LONG>{0});
+  host.SetDrawIdleStopAfter(-1);
+  platform::headless::PumpMessages();
+  ASSERT_EQ(Drawn().passes.size(), 2u);
+  EXPECT_EQ(Drawn().passes[1], Range(6, 16));
+  EXPECT_EQ(ctrl->m_iDrawFrom, 0);
+}
+
+TEST_F(PaintPipeline, MouseInputForOtherWindowsNeverStopsAPass) {
+  Fill(8);
+  PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  ctrl->m_wndScroll.PostMessage(WM_MOUSEMOVE, 0, 0);
+  ctrl->m_wndSpin.PostMessage(WM_KEYDOWN, VK_UP, 0);  // not mouse input
+  ctrl->InvalidateView(TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(Drawn().passes.size(), 1u);
+  EXPECT_EQ(Drawn().passes[0], Range(0, 8));
+  EXPECT_FALSE(ctrl->m_bInterrupted);
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 8u);
+  platform::headless::PumpMessages();
+}
+
+TEST_F(PaintPipeline, WithoutAHostOnlyQueuedInputStops) {
+  Fill(3);
+  ctrl->m_pHost = nullptr;
+  EXPECT_FALSE(ctrl->CheckInterrupt());
+  ctrl->m_wndSpin.PostMessage(WM_MBUTTONDBLCLK, 0, 0);
+  EXPECT_TRUE(ctrl->CheckInterrupt());
+  EXPECT_TRUE(ctrl->CheckInterrupt()) << "peeking leaves the message queued";
+  platform::headless::PumpMessages();
+  EXPECT_FALSE(ctrl->CheckInterrupt());
+}
+
+TEST_F(PaintPipeline, InvalidateItemRepaintsTheCellOrItsLabel) {
+  FillAndPaint(20);
+  ctrl->InvalidateItem(5, TRUE);
+  RECT rc, want;
+  ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
+  ctrl->ItemRect(5, &want);
+  EXPECT_EQ(rc, want);
+  ValidateRect(hwnd, nullptr);
+  ctrl->InvalidateItem(5, FALSE);
+  ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
+  ctrl->ItemLabelRect(5, &want);
+  EXPECT_EQ(rc, want);
+  ValidateRect(hwnd, nullptr);
+  ctrl->InvalidateItem(19, TRUE);  // row 4 is below the view
+  EXPECT_FALSE(Invalid());
+  // A label-only repaint gives the item drawing only the label's area.
+  ctrl->InvalidateItem(5, FALSE);
+  platform::headless::PumpMessages();
+  ASSERT_EQ(Drawn().invalid.size(), 1u);
+  EXPECT_EQ(Drawn().invalid[0], want);
+  // Cells are drawn one pixel in and tested one pixel wider: 4's test rectangle reaches into 5's.
+  EXPECT_EQ(Drawn().passes[0], (std::vector<int>{4, 5}));
+}
+
+TEST_F(PaintPipeline, InvalidateViewRestartsFromTheFirstItem) {
+  FillAndPaint(12);
+  ctrl->m_iDrawFrom = 7;
+  ctrl->InvalidateRemaining();
+  RECT rc, first;
+  ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
+  ctrl->ItemRect(7, &first);
+  EXPECT_EQ(rc.top, first.top);
+  ctrl->InvalidateView(FALSE);
+  EXPECT_EQ(ctrl->m_iDrawFrom, 0);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(Drawn().passes.back(), Range(0, 12));
+  // No rows laid out: nothing to invalidate.
+  ctrl->m_iRows = 0;
+  ctrl->m_iDrawFrom = 0;
+  ctrl->InvalidateRemaining();
+  EXPECT_FALSE(Invalid());
+}
+
+TEST_F(PaintPipeline, UpdateRegionIsKeptForTheItemDrawing) {
+  FillAndPaint(8);
+  EXPECT_TRUE(ctrl->m_rgnUpdate.GetSafeHandle());
+  const RECT a = {5, 50, 20, 60}, b = {200, 120, 210, 130};
+  InvalidateRect(hwnd, &a, FALSE);
+  InvalidateRect(hwnd, &b, FALSE);
+  platform::headless::PumpMessages();
+  EXPECT_TRUE(ctrl->m_rgnUpdate.PtInRegion(6, 51));
+  EXPECT_TRUE(ctrl->m_rgnUpdate.PtInRegion(205, 125));
+  EXPECT_FALSE(ctrl->m_rgnUpdate.PtInRegion(100, 90)) << "between the two rectangles";
+}
+
+TEST_F(PaintPipeline, BarsAndCornerInGridDown) {
+  Modes(1, 0, SHOW_THUMBS | SHOW_NAME);
+  ctrl->m_wndScroll.DestroyWindow();
+  ASSERT_TRUE(ctrl->m_wndScroll.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, CWnd::FromHandle(hwnd), 1000));
+  Fill(20);
+  ctrl->InvalidateView(TRUE);
+  platform::headless::PumpMessages();
+  RECT bar;
+  GetWindowRect(ctrl->m_wndScroll, &bar);
+  EXPECT_EQ(bar, (RECT{0, 221, 300, 237}));
+  SCROLLINFO si;
+  ctrl->m_wndScroll.GetScrollInfo(&si, SIF_ALL);
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 9);
+  EXPECT_EQ(si.nPage, 4u);
+  EXPECT_EQ(si.nPos, 0);
+}
+
+}  // namespace
+}  // namespace mosaro::test

@@ -1,0 +1,121 @@
+// Layout of the view: the sample text, cell sizes measured with the fixed-metric test font (every
+// glyph a 5 × 10 box), the grid and the bar space for every display and arrange mode with
+// thumbnails shown and hidden, and the scroll bar's range, page and place.
+#include <cctype>
+#include <string>
+
+#include "platform/window/api.h"
+#include "tests/view/view_fixture.h"
+
+namespace mosaro::test {
+namespace {
+
+using ViewMetrics = ViewFixture;
+
+TEST_F(ViewMetrics, SampleTextHasOneLineForEveryShownFieldInItsFixedOrder) {
+  struct Case {
+    DWORD flags;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, ""},
+      {SHOW_THUMBS | SHOW_BYTES | SHOW_CELLFRAME, ""},
+      {SHOW_NAME, " LongTlakjsdhxxxjesting.jyZ"},
+      {SHOW_KEYWORDS | SHOW_SIZE, " XXXXX KB\n kkk,kkk"},
+      {SHOW_TEXTFIELDS,
+       " LongTlakjsdhxxxjesting.jyZ\nX:\\XXXXXXXX\\XXXXXXXXXXX\n XXXXX KB\n 99/99/99 99:99:99 XX\n"
+       " 999x999x99(RGB)\n 999x999 DPI\n XXXXXXXXXX\n kkk,kkk"},
+  };
+  for (const Case& c : cases) {
+    ctrl->m_dwShowFlags = c.flags;
+    ctrl->m_szItemText[0] = 'Q';
+    ctrl->BuildSampleText();
+    EXPECT_EQ(std::string(ctrl->m_szItemText), c.text) << std::hex << c.flags;
+  }
+}
+
+TEST_F(ViewMetrics, ViewRectangleLeavesTheBandsAndTheReservedBar) {
+  RECT view;
+  ctrl->m_iVBarW = 16;
+  ctrl->m_iHBarH = 16;
+  ctrl->GetViewRect(&view);
+  EXPECT_EQ(view, (RECT{0, 37, 284, 237}));  // arrange 1: the vertical bar only
+  ctrl->m_lArrangeMode = 0;
+  ctrl->GetViewRect(&view);
+  EXPECT_EQ(view, (RECT{0, 37, 300, 221}));  // arrange 0: the horizontal bar only
+}
+
+// One layout: what Relayout leaves for a mode, a client size and a number of items.
+struct LayoutCase {
+  const char* what;
+  LONG disp, arrange;
+  DWORD flags;
+  int clientW, clientH, count;
+  // Expected: cell size in use, text block, grid, reserved bar space.
+  int cellW, cellH, ttw, tth, cols, rows, vbar, hbar;
+};
+
+constexpr DWORD kThumbName = SHOW_THUMBS | SHOW_NAME;
+constexpr DWORD kThumbThree = SHOW_THUMBS | SHOW_NAME | SHOW_SIZE | SHOW_DATE;
+
+// Name sample: 27 glyphs (137 wide with the margin); "WWWWjy": 32 wide, 12 high; box 64 × 48.
+const LayoutCase kLayouts[] = {
+    {"grid across, fits", 1, 1, kThumbName, 300, 237, 12, 68, 64, 64, 12, 4, 3, 0, 0},
+    {"grid across, scrolls", 1, 1, kThumbName, 300, 237, 20, 68, 64, 64, 12, 4, 5, 16, 0},
+    {"grid down, scrolls", 0, 0, kThumbName, 300, 237, 20, 68, 64, 64, 12, 10, 2, 0, 16},
+    {"mode 2 as mode 1", 2, 1, kThumbName, 300, 237, 20, 68, 64, 64, 12, 4, 5, 16, 0},
+    {"no items reserve no bar", 1, 1, kThumbName, 300, 237, 0, 68, 64, 64, 12, 4, 3, 0, 0},
+    {"smaller than a cell, across", 1, 1, kThumbName, 50, 80, 3, 68, 64, 64, 12, 1, 3, 16, 0},
+    {"smaller than a cell, down", 0, 0, kThumbName, 50, 80, 3, 68, 64, 64, 12, 3, 1, 0, 16},
+    // No field: the block is as wide as the box; the empty sample still measures one line.
+    {"thumbnails without text", 1, 1, SHOW_THUMBS, 300, 237, 4, 68, 64, 64, 0, 4, 3, 0, 0},
+    // Under a thumbnail the measured width is replaced by the box width.
+    {"folder under the box", 1, 1, SHOW_THUMBS | SHOW_FOLDER, 300, 237, 4, 68, 64, 64, 12, 4, 3, 0, 0},
+    {"side text, across", 3, 1, kThumbThree, 300, 237, 5, 205, 52, 137, 32, 1, 5, 16, 0},
+    {"side text, down", 3, 0, kThumbThree, 450, 237, 5, 205, 52, 137, 32, 2, 3, 0, 0},
+    {"detail rows, across, scroll", 4, 1, kThumbName, 300, 237, 5, 283, 52, 137, 12, 1, 5, 16, 0},
+    {"detail rows, across, fit", 4, 1, kThumbName, 300, 237, 3, 299, 52, 137, 12, 1, 3, 0, 0},
+    // Arrange 0 reserves the vertical space but neither narrows the view nor shows a bar.
+    {"detail rows, down", 4, 0, kThumbName, 300, 237, 5, 299, 52, 137, 12, 1, 5, 16, 0},
+    {"text list mode 1, scrolls", 1, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 20, 283, 12, 64, 22, 1, 20, 16, 0},
+    {"text list mode 1, fits", 1, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 16, 299, 12, 64, 22, 1, 16, 0, 0},
+    {"text list mode 3", 3, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 2, 299, 12, 137, 22, 1, 2, 0, 0},
+    {"text list down", 0, 0, SHOW_NAME, 300, 237, 30, 299, 12, 64, 12, 1, 30, 16, 0},
+};
+
+class LayoutTable : public ViewFixture, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTable, CellsGridAndBarSpace) {
+  const LayoutCase& c = GetParam();
+  Resize(c.clientW, c.clientH);
+  Fill(c.count);
+  Modes(c.disp, c.arrange, c.flags);
+  ctrl->m_iFirstRow = ctrl->m_iFirstCol = c.count ? 0 : 3;  // an empty list scrolls back to the start
+  ctrl->Relayout();
+  const bool thumbs = (c.flags & SHOW_THUMBS) != 0;
+  EXPECT_EQ(thumbs ? ctrl->m_iCellW : ctrl->m_iLineW, c.cellW);
+  EXPECT_EQ(thumbs ? ctrl->m_iCellH : ctrl->m_iLineH, c.cellH);
+  EXPECT_EQ(ctrl->m_iTTW, c.ttw);
+  if (c.tth) {
+    EXPECT_EQ(ctrl->m_iTTH, c.tth);
+  }
+  EXPECT_EQ(ctrl->m_iCols, c.cols);
+  EXPECT_EQ(ctrl->m_iRows, c.rows);
+  EXPECT_EQ(ctrl->m_iVBarW, c.vbar);
+  EXPECT_EQ(ctrl->m_iHBarH, c.hbar);
+  EXPECT_EQ(ctrl->m_iHeaderH, 18);
+  EXPECT_EQ(ctrl->m_iFirstRow, 0);
+  EXPECT_EQ(ctrl->m_iFirstCol, 0);
+  EXPECT_GE(ctrl->m_iCols * ctrl->m_iRows, c.count);  // every item has a cell
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LayoutTable, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace mosaro::test

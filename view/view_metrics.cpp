@@ -1,0 +1,214 @@
+// The view's metrics: the bands at the top, the measured text block, the cell and row sizes, the
+// grid that holds the items, the space reserved for the scroll bar and the bar itself.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "control/mosaro_ctrl.h"
+#include "platform/window/api.h"
+
+namespace {
+
+// Height of the title band plus the pixel row under the header band.
+constexpr int kTitleBandH = 18;
+constexpr int kBandGap = 1;
+
+constexpr UINT DT_CENTER_NOPREFIX = DT_CENTER | DT_NOPREFIX;    // 0x801
+constexpr UINT DT_VCENTER_NOPREFIX = DT_VCENTER | DT_NOPREFIX;  // 0x804
+
+// One sample line per text field, in the order they are stacked in a text block.
+struct SampleLine {
+  DWORD flag;
+  const char* text;
+};
+constexpr SampleLine kSampleLines[] = {
+    {SHOW_NAME, " LongTlakjsdhxxxjesting.jyZ\n"},
+    {SHOW_FOLDER, "X:\\XXXXXXXX\\XXXXXXXXXXX\n"},
+    {SHOW_SIZE, " XXXXX KB\n"},
+    {SHOW_DATE, " 99/99/99 99:99:99 XX\n"},
+    {SHOW_DIMS, " 999x999x99(RGB)\n"},
+    {SHOW_RES, " 999x999 DPI\n"},
+    {SHOW_ANNOTATION, " XXXXXXXXXX\n"},
+    {SHOW_KEYWORDS, " kkk,kkk\n"},
+};
+
+// Quotient that is 0 for a zero divisor.
+int SafeDiv(int a, int b) { return b ? a / b : 0; }
+
+// Width and height of a text measured with DT_CALCRECT from an empty rectangle.
+SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
+  RECT rc = {0, 0, 0, 0};
+  pDC->DrawText(text, -1, &rc, format | DT_CALCRECT);
+  return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+}  // namespace
+
+void CMosaroCtrl::GetViewRect(RECT* pRect) {
+  RECT rc = {0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  rc.top += m_iHeaderH + kTitleBandH + kBandGap;
+  if (m_lArrangeMode != 0) rc.right -= m_iVBarW;
+  if (m_lArrangeMode == 0) rc.bottom -= m_iHBarH;
+  *pRect = rc;
+}
+
+void CMosaroCtrl::BuildSampleText() {
+  // Every sample line together fits the buffer many times over; the copy is bounded all the same.
+  std::size_t len = 0;
+  for (const SampleLine& line : kSampleLines) {
+    if (!(m_dwShowFlags & line.flag)) continue;
+    const std::size_t n = std::min(std::strlen(line.text), sizeof(m_szItemText) - 1 - len);
+    std::memcpy(m_szItemText + len, line.text, n);
+    len += n;
+  }
+  if (len > 0) --len;  // the final line break
+  m_szItemText[len] = '\0';
+}
+
+void CMosaroCtrl::MeasureCells(CDC* pDC) {
+  if (m_pFont) pDC->SelectObject(m_pFont);
+  RECT view;
+  GetViewRect(&view);
+  m_iLineW = view.right - view.left - 1;
+
+  const bool thumbs = (m_dwShowFlags & SHOW_THUMBS) != 0;
+  const bool below = !IsSideTextMode(m_lDispMode);
+  m_dwTextFormat = (below && thumbs) ? DT_CENTER_NOPREFIX : DT_VCENTER_NOPREFIX;
+
+  const SIZE line = MeasureText(pDC, "WWWWjy", m_dwTextFormat);
+  m_iLineH = line.cy + 2;
+  const int wW = line.cx + 2;
+
+  BuildSampleText();
+  const SIZE block = MeasureText(pDC, m_szItemText, m_dwTextFormat);
+  m_iTTW = block.cx + 2;
+  m_iTTH = block.cy + 2;
+
+  if (below) {
+    m_iTTW = std::max((m_dwShowFlags & SHOW_TEXTFIELDS) ? wW : 0, m_iTNW);
+    m_iCellH = m_iTNH + m_iTTH + 4;
+    m_iCellW = m_iTTW + 4;
+  } else if (m_lDispMode == 3) {
+    m_iCellH = std::max(m_iTNH, m_iTTH) + 4;
+    m_iCellW = m_iTNW + m_iSideRZ + m_iTTW + 4;
+  } else {
+    m_iCellH = std::max(m_iTNH, m_iTTH) + 4;
+    m_iCellW = std::max(view.right - view.left - 1, 1);
+    m_iTTW += m_iSideRZ;
+  }
+  RefreshIconBitmap(m_iTNW, m_iTNH);
+}
+
+void CMosaroCtrl::Relayout() {
+  m_iHeaderH = 18;
+  CClientDC dc(m_hWnd);
+  m_iVBarW = m_iHBarH = 0;
+
+  RECT view;
+  GetViewRect(&view);
+  int W = view.right - view.left;
+  int H = view.bottom - view.top;
+  if (W < 1 || H < 1) return;
+
+  // Measures again after the bar space changed the view; false when the view has gone.
+  const auto remeasure = [&] {
+    GetViewRect(&view);
+    W = view.right - view.left;
+    H = view.bottom - view.top;
+    if (W < 1 || H < 1) return false;
+    MeasureCells(&dc);
+    return true;
+  };
+
+  MeasureCells(&dc);
+  if (IsOnePerRow()) {
+    m_iCols = 1;
+    m_iRows = m_iCount;
+    if (static_cast<LONGLONG>(CellH()) * m_iCount > H) {
+      m_iVBarW = m_iVScrollW;
+      // The row size follows the narrower view; a view gone below one pixel keeps what was measured.
+      remeasure();
+    }
+  } else {
+    m_iCols = SafeDiv(W, CellW());
+    m_iRows = SafeDiv(H, CellH());
+    if (static_cast<LONGLONG>(m_iRows) * m_iCols < m_iCount) {
+      if (m_lArrangeMode != 0) {
+        m_iVBarW = m_iVScrollW;
+        m_iHBarH = 0;
+        if (CellW() * m_iCols > W - m_iVScrollW) --m_iCols;
+      } else {
+        m_iVBarW = 0;
+        m_iHBarH = m_iHScrollH;
+        if (CellH() * m_iRows > H - m_iHScrollH) --m_iRows;
+      }
+      if (!remeasure()) return;
+    }
+    while (static_cast<LONGLONG>(m_iRows) * m_iCols < m_iCount) {
+      if (m_lArrangeMode == 0) {
+        if (m_iRows == 0) m_iRows = 1;
+        ++m_iCols;
+      } else {
+        if (m_iCols == 0) m_iCols = 1;
+        ++m_iRows;
+      }
+    }
+  }
+  UpdateScrollBar(W, H, CellW(), CellH());
+}
+
+void CMosaroCtrl::UpdateScrollBar(int viewW, int viewH, int cellW, int cellH) {
+  RECT client = {0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &client);
+  ClampFirstVisible(&client, cellW, cellH);
+  if (!m_wndScroll.GetSafeHwnd()) return;
+
+  SCROLLINFO si;
+  m_wndScroll.GetScrollInfo(&si, SIF_ALL);
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  if (m_lArrangeMode != 0) {
+    si.nPos = m_iFirstRow;
+    si.nMax = m_iRows - 1;
+    si.nPage = static_cast<UINT>(std::max(SafeDiv(viewH, cellH), 0));
+    if (si.nMax < static_cast<int>(si.nPage)) m_iVBarW = 0;
+  } else {
+    si.nPos = m_iFirstCol;
+    si.nMax = m_iCols - 1;
+    si.nPage = static_cast<UINT>(std::max(SafeDiv(viewW, cellW), 0));
+    if (si.nMax < static_cast<int>(si.nPage)) m_iHBarH = 0;
+  }
+  m_wndScroll.SetScrollInfo(&si, FALSE);
+
+  RECT bar;
+  if (m_lArrangeMode != 0) {
+    bar = {client.right - m_iVBarW, client.top + m_iHeaderH + kTitleBandH + kBandGap, client.right,
+           client.bottom - m_iHBarH};
+  } else {
+    bar = {client.left, client.bottom - m_iHBarH, client.right - m_iVBarW, client.bottom};
+  }
+  m_wndScroll.MoveWindow(bar.left, bar.top, std::max<int>(bar.right - bar.left, 0),
+                         std::max<int>(bar.bottom - bar.top, 0), FALSE);
+}
+
+void CMosaroCtrl::ClampFirstVisible(const RECT* pClient, int cellW, int cellH) {
+  if (m_iCount <= 0) {
+    m_iFirstRow = m_iFirstCol = 0;
+    return;
+  }
+  int lastRow = 0, lastCol = 0;
+  IndexToRowCol(m_iCount - 1, &lastRow, &lastCol);
+  // Whole cells in the client area; a zero cell size counts none.
+  const auto wholeCells = [](int extent, int cell) {
+    return cell ? static_cast<int>(std::trunc(static_cast<double>(extent) / cell)) : 0;
+  };
+  if (m_lArrangeMode != 0) {
+    const int k = std::min(wholeCells(pClient->bottom - pClient->top, cellH), 1);
+    m_iFirstRow = lastRow < k ? 0 : std::min<int>(m_iFirstRow, lastRow - k + 1);
+  } else {
+    const int k = std::min(wholeCells(pClient->right - pClient->left, cellW), 1);
+    m_iFirstCol = lastCol < k ? 0 : std::min<int>(m_iFirstCol, lastCol - k + 1);
+  }
+}
