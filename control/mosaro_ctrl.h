@@ -11,6 +11,11 @@
 #include "platform/framework/afx_gdi.h"
 #include "platform/core/types.h"
 
+// Bands of the client area above the item view: the title band, the header band (m_iHeaderH high)
+// and one pixel row.
+inline constexpr int TITLE_BAND_H = 18;
+inline constexpr int BANDS_ABOVE_HEADER_GAP = TITLE_BAND_H + 1;
+
 // Timer 2: the deferred repaint after insertions and deletions.
 inline constexpr UINT_PTR REFRESH_TIMER_ID = 2;
 inline constexpr UINT REFRESH_AFTER_INSERT_MS = 1000;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "control/mosaro_ctrl.h"
+#include "platform/window/api.h"
 
 namespace {
 
@@ -12,6 +13,15 @@ int SafeDiv(int a, int b) { return b ? a / b : 0; }
 int SafeMod(int a, int b) { return b ? a % b : 0; }
 
 }  // namespace
+
+void CMosaroCtrl::GetViewRect(RECT* pRect) {
+  RECT rc = {0, 0, 0, 0};
+  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+  rc.top += m_iHeaderH + BANDS_ABOVE_HEADER_GAP;
+  if (m_lArrangeMode != 0) rc.right -= m_iVBarW;
+  if (m_lArrangeMode == 0) rc.bottom -= m_iHBarH;
+  *pRect = rc;
+}
 
 void CMosaroCtrl::IndexToRowCol(int pos, int* pRow, int* pCol) {
   if (IsOnePerRow()) {

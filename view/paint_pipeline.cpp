@@ -1,18 +1,7 @@
-// The paint pipeline: WM_PAINT to OnDraw, the bands and the item drawing, the check that lets
-// size-bar input and the host stop a long pass between items, and the repaint operations.
+// The paint pipeline: WM_PAINT keeps the update region and hands the paint DC to OnDraw, which lays
+// the view out, clears the invalid area and draws the bands and the items.
 #include "control/mosaro_ctrl.h"
 #include "platform/window/api.h"
-
-namespace {
-
-// Mouse input from WM_MOUSEMOVE to WM_MBUTTONDBLCLK queued for a window.
-bool MouseQueuedFor(HWND hwnd) {
-  if (!hwnd) return false;
-  MSG msg;
-  return ::PeekMessage(&msg, hwnd, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_NOREMOVE) != 0;
-}
-
-}  // namespace
 
 void CMosaroCtrl::OnPaint() {
   RECT client = {0, 0, 0, 0};
@@ -40,7 +29,7 @@ void CMosaroCtrl::OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid) 
   CFont* pOldFont = m_pFont ? pdc->SelectObject(m_pFont) : nullptr;
   CBrush back(m_clrBack);
   pdc->FillRect(&rcInvalid, &back);
-  rc.top += m_iHeaderH + 19;
+  rc.top += m_iHeaderH + BANDS_ABOVE_HEADER_GAP;
   DrawHeader(pdc, &rcBounds);
 
   pdc->SetTextColor(m_clrText);
@@ -54,34 +43,4 @@ void CMosaroCtrl::OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid) 
     ::FillRect(*pdc, &corner, ::GetSysColorBrush(COLOR_BTNFACE));
   }
   if (pOldFont) pdc->SelectObject(pOldFont);
-}
-
-BOOL CMosaroCtrl::CheckInterrupt() {
-  BOOL flag = FALSE;
-  if (MouseQueuedFor(m_wndSpin.GetSafeHwnd()) || MouseQueuedFor(m_wndFontButton.GetSafeHwnd())) {
-    flag = TRUE;
-  } else if (m_pHost) {
-    m_pHost->DrawIdle(&flag);
-  }
-  return flag;
-}
-
-void CMosaroCtrl::InvalidateView(BOOL bErase) {
-  m_iDrawFrom = 0;
-  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, bErase);
-}
-
-void CMosaroCtrl::InvalidateItem(int pos, BOOL bWhole) {
-  if (!m_hWnd || !IsItemVisible(pos, FALSE)) return;
-  RECT rc;
-  if (bWhole) {
-    ItemRect(pos, &rc);
-  } else {
-    ItemLabelRect(pos, &rc);
-  }
-  ::InvalidateRect(m_hWnd, &rc, TRUE);
-}
-
-void CMosaroCtrl::InvalidateRemaining() {
-  for (int pos = m_iDrawFrom; pos < m_iCount && m_iRows != 0; ++pos) InvalidateItem(pos, TRUE);
 }

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Height of the title band plus the pixel row under the header band.
-constexpr int kTitleBandH = 18;
-constexpr int kBandGap = 1;
-
 constexpr UINT DT_CENTER_NOPREFIX = DT_CENTER | DT_NOPREFIX;    // 0x801
 constexpr UINT DT_VCENTER_NOPREFIX = DT_VCENTER | DT_NOPREFIX;  // 0x804
 
@@ -43,15 +39,6 @@ SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
 }
 
 }  // namespace
-
-void CMosaroCtrl::GetViewRect(RECT* pRect) {
-  RECT rc = {0, 0, 0, 0};
-  if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
-  rc.top += m_iHeaderH + kTitleBandH + kBandGap;
-  if (m_lArrangeMode != 0) rc.right -= m_iVBarW;
-  if (m_lArrangeMode == 0) rc.bottom -= m_iHBarH;
-  *pRect = rc;
-}
 
 void CMosaroCtrl::BuildSampleText() {
   // Every sample line together fits the buffer many times over; the copy is bounded all the same.
@@ -184,7 +171,7 @@ void CMosaroCtrl::UpdateScrollBar(int viewW, int viewH, int cellW, int cellH) {
 
   RECT bar;
   if (m_lArrangeMode != 0) {
-    bar = {client.right - m_iVBarW, client.top + m_iHeaderH + kTitleBandH + kBandGap, client.right,
+    bar = {client.right - m_iVBarW, client.top + m_iHeaderH + BANDS_ABOVE_HEADER_GAP, client.right,
            client.bottom - m_iHBarH};
   } else {
     bar = {client.left, client.bottom - m_iHBarH, client.right - m_iVBarW, client.bottom};
