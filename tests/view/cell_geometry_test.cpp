@@ -127,6 +127,19 @@ TEST_F(CellGeometry, ItemLabelAndTextRectangles) {
   EXPECT_EQ(r, (RECT{80, 20, 250, 72}));  // never left of the size bar's end
 }
 
+TEST_F(CellGeometry, LabelIsTheWholeCellBesideOrWithoutThumbnails) {
+  Fill(3);
+  for (auto [disp, flags] : {std::pair<LONG, DWORD>{3, SHOW_THUMBS | SHOW_NAME}, {4, SHOW_THUMBS | SHOW_NAME},
+                             {1, SHOW_NAME}, {3, SHOW_NAME}}) {
+    Modes(disp, 1, flags);
+    ctrl->Relayout();
+    RECT cell, label;
+    ctrl->ItemRect(1, &cell);
+    ctrl->ItemLabelRect(1, &label);
+    EXPECT_EQ(label, cell) << "mode " << disp << " flags " << flags;
+  }
+}
+
 TEST_F(CellGeometry, VisibilityIgnoresFivePixelsOfEachEdge) {
   GridAcross(20);
   EXPECT_TRUE(ctrl->IsItemVisible(0, TRUE));

@@ -63,6 +63,7 @@ const LayoutCase kLayouts[] = {
     {"grid across, fits", 1, 1, kThumbName, 300, 237, 12, 68, 64, 64, 12, 4, 3, 0, 0},
     {"grid across, scrolls", 1, 1, kThumbName, 300, 237, 20, 68, 64, 64, 12, 4, 5, 16, 0},
     {"grid down, scrolls", 0, 0, kThumbName, 300, 237, 20, 68, 64, 64, 12, 10, 2, 0, 16},
+    {"mode 0 as mode 1", 0, 1, kThumbName, 300, 237, 20, 68, 64, 64, 12, 4, 5, 16, 0},
     {"mode 2 as mode 1", 2, 1, kThumbName, 300, 237, 20, 68, 64, 64, 12, 4, 5, 16, 0},
     {"no items reserve no bar", 1, 1, kThumbName, 300, 237, 0, 68, 64, 64, 12, 4, 3, 0, 0},
     {"smaller than a cell, across", 1, 1, kThumbName, 50, 80, 3, 68, 64, 64, 12, 1, 3, 16, 0},
@@ -80,8 +81,82 @@ const LayoutCase kLayouts[] = {
     {"text list mode 1, scrolls", 1, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 20, 283, 12, 64, 22, 1, 20, 16, 0},
     {"text list mode 1, fits", 1, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 16, 299, 12, 64, 22, 1, 16, 0, 0},
     {"text list mode 3", 3, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 2, 299, 12, 137, 22, 1, 2, 0, 0},
+    {"text list mode 4", 4, 1, SHOW_NAME | SHOW_SIZE, 300, 237, 2, 299, 12, 137, 22, 1, 2, 0, 0},
+    {"text list mode 2, down", 2, 0, SHOW_NAME, 300, 237, 3, 299, 12, 64, 12, 1, 3, 0, 0},
     {"text list down", 0, 0, SHOW_NAME, 300, 237, 30, 299, 12, 64, 12, 1, 30, 16, 0},
 };
+
+TEST_F(ViewMetrics, BoxNarrowerThanTheSampleWord) {
+  ctrl->m_iTNW = 20;
+  ctrl->m_iTNH = 15;
+  Fill(1);
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iTTW, 32);  // "WWWWjy" and its margin
+  EXPECT_EQ(ctrl->m_iCellW, 36);
+  EXPECT_EQ(ctrl->m_iCellH, 15 + 12 + 4);
+  EXPECT_EQ(ctrl->m_dwTextFormat, DT_CENTER | DT_NOPREFIX);
+  Modes(3, 1, SHOW_THUMBS | SHOW_NAME);
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_dwTextFormat, DT_VCENTER | DT_NOPREFIX);
+  EXPECT_EQ(ctrl->m_iTTW, 137);
+}
+
+TEST_F(ViewMetrics, DraggedWidthsWidenSideAndDetailText) {
+  Fill(1);
+  ctrl->m_iSideRZ = 30;
+  Modes(3, 1, SHOW_THUMBS | SHOW_NAME);
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iTTW, 137);
+  EXPECT_EQ(ctrl->m_iCellW, 64 + 30 + 137 + 4);
+  Modes(4, 1, SHOW_THUMBS | SHOW_NAME);
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iTTW, 137 + 30);
+  EXPECT_EQ(ctrl->m_iCellW, 299);
+}
+
+TEST_F(ViewMetrics, AViewWithoutHeightKeepsThePreviousLayout) {
+  Fill(20);
+  ctrl->Relayout();
+  ASSERT_EQ(ctrl->m_iRows, 5);
+  Resize(300, 37);  // the bands take everything
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iCols, 4);
+  EXPECT_EQ(ctrl->m_iRows, 5);
+  EXPECT_EQ(ctrl->m_iCellW, 68);
+  Resize(0, 237);
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iRows, 5);
+}
+
+TEST_F(ViewMetrics, FirstVisibleRowOrColumnStaysAtOrBeforeTheLastItemsOwn) {
+  Fill(20);
+  ctrl->m_iFirstRow = 9;
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iFirstRow, 4);  // the last row alone at the top
+  ctrl->m_iFirstRow = 2;
+  ctrl->Relayout();
+  EXPECT_EQ(ctrl->m_iFirstRow, 2);
+  SCROLLINFO si;
+  ctrl->m_wndScroll.GetScrollInfo(&si, SIF_ALL);
+  EXPECT_EQ(si.nPos, 2);
+
+  ctrl->m_lArrangeMode = 0;
+  ctrl->m_iFirstRow = 3;  // not the scrolled direction: left alone
+  ctrl->m_iFirstCol = 20;
+  ctrl->Relayout();
+  ASSERT_EQ(ctrl->m_iCols, 10);
+  EXPECT_EQ(ctrl->m_iFirstCol, 9);
+  EXPECT_EQ(ctrl->m_iFirstRow, 3);
+}
+
+TEST_F(ViewMetrics, ClientLowerThanOneCellLetsTheViewScrollOneRowFurther) {
+  Resize(300, 60);  // no whole cell in the client height
+  Fill(3);
+  ctrl->m_iFirstRow = 5;
+  ctrl->Relayout();
+  ASSERT_EQ(ctrl->m_iRows, 1);
+  EXPECT_EQ(ctrl->m_iFirstRow, 1);
+}
 
 class LayoutTable : public ViewFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
