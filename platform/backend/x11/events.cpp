@@ -186,9 +186,21 @@ void X11Backend::OnFocus(const XFocusChangeEvent& e, bool in) {
     else
       XUnsetICFocus(n->xic);
   }
-  // Keys released while another program had the keyboard never reach us.
-  if (!in) ReleaseModifiers();
-  NativeActivated(hwnd, in);
+  // Focus events may be stale by the time they are read (several changes in a row): follow where
+  // the keyboard is now, and do not push the focus back to the display while following it.
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  HWND now = WindowOf(focus);
+  followingDisplay_ = true;
+  if (now) {
+    NativeActivated(now, true);
+  } else if (!in) {
+    // Keys released while another program has the keyboard never reach us.
+    ReleaseModifiers();
+    NativeActivated(hwnd, false);
+  }
+  followingDisplay_ = false;
 }
 
 }  // namespace platform::x11

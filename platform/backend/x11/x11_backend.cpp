@@ -250,7 +250,7 @@ void X11Backend::RaiseNativeWindow(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
   XRaiseWindow(dpy_, n->xid);
-  if (n->managed && n->mapped) {
+  if (n->managed && n->mapped && !followingDisplay_) {
     // Keys follow the window the platform activated (no window manager may be there to do it).
     TrapErrors trap(dpy_);
     XSetInputFocus(dpy_, n->xid, RevertToParent, lastTime_);

@@ -116,6 +116,7 @@ class X11Backend final : public Backend {
   bool grabbed_ = false;
   HCURSOR cursor_;
   bool cursorHidden_ = false;
+  bool followingDisplay_ = false;  // activating because the display moved the keyboard focus
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<CursorCache> cursors_;
   std::unique_ptr<SelectionClipboard> clipboard_;

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "platform/controls/clipboard.h"
 #include "platform/window/clock.h"
@@ -33,6 +35,10 @@ TEST_F(X11Window, MappedWindowShowsItsPaintedPixels) {
     EXPECT_TRUE(probe_->RegionIs(RECT{c.left, cc.bottom, c.right, c.bottom}, kRed));
     // Only the client area is ours: the pixel beside it is the server's.
     EXPECT_NE(probe_->PixelAt(c.right, c.top + 5), kRed);
+    // What another program sees, as a PNG.
+    std::string shot = std::string(::testing::TempDir()) + "/x11-painted.png";
+    ASSERT_TRUE(probe_->Screenshot(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     // A repaint of part of the window reaches the screen.
     TheLog().colors[child.v] = kGreen;
     InvalidateRect(child, nullptr, TRUE);
@@ -199,6 +205,34 @@ TEST_F(X11Window, TimersFireInTheEventLoop) {
   KillTimer(frame, 7);
   EXPECT_EQ(fired, 3);
   EXPECT_GE(elapsed.count(), 70);
+}
+
+// A message posted from another thread wakes GetMessage out of its wait on the connection.
+TEST_F(X11Window, PostFromAnotherThreadWakesTheLoop) {
+  HWND frame = Frame("woken", 30, 30, 100, 80, kGreen);
+  ASSERT_TRUE(Shown(frame, "woken"));
+  MSG msg;
+  while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  std::thread poster([frame] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(frame, WM_APP + 5, 42, 0);
+  });
+  bool got = false;
+  while (!got && GetMessage(&msg, HWND(), 0, 0) > 0) got = msg.message == WM_APP + 5 && msg.wParam == 42;
+  poster.join();
+  EXPECT_TRUE(got);
+}
+
+// The window the display gives the keyboard to becomes the active window, with the focus.
+TEST_F(X11Window, KeyboardFocusFromTheDisplayActivates) {
+  HWND a = Frame("focus-a", 30, 30, 150, 100, kGreen);
+  HWND b = Frame("focus-b", 300, 30, 150, 100, kBlue);
+  ASSERT_TRUE(Shown(a, "focus-a"));
+  ASSERT_TRUE(Shown(b, "focus-b"));
+  for (auto [hwnd, title] : {std::pair{a, "focus-a"}, std::pair{b, "focus-b"}, std::pair{a, "focus-a"}}) {
+    probe_->Focus(probe_->FindByTitle(title));
+    EXPECT_TRUE(Pump([&] { return GetActiveWindow() == hwnd && GetFocus() == hwnd; })) << title;
+  }
 }
 
 TEST_F(X11Window, CaptureGrabsThePointerAndClipCursorConfinesIt) {

@@ -224,6 +224,11 @@ void Probe::Move(Window w, int x, int y) {
   XFlush(dpy_);
 }
 
+void Probe::Focus(Window w) {
+  XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+  XFlush(dpy_);
+}
+
 std::optional<Probe::CursorImage> Probe::Cursor() {
   int event = 0, error = 0;
   if (!XFixesQueryExtension(dpy_, &event, &error)) return std::nullopt;

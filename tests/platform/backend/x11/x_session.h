@@ -86,6 +86,8 @@ class Probe {
   // The window a dialog stays with (WM_TRANSIENT_FOR), 0 for none.
   Window TransientFor(Window w);
   void Move(Window w, int x, int y);
+  // Gives the window the keyboard, as a window manager does on a click.
+  void Focus(Window w);
   // The pointer's picture as the server shows it (XFixes): size, hot spot, 0xAARRGGBB pixels.
   struct CursorImage {
     int width = 0, height = 0, xhot = 0, yhot = 0;
