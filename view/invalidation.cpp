@@ -39,6 +39,9 @@ void CMosaroCtrl::InvalidateItem(int pos, BOOL bWhole) {
     ItemLabelRect(pos, &rc);
   }
   ::InvalidateRect(m_hWnd, &rc, TRUE);
+  // A stopped pass resumes at m_iDrawFrom and skips what lies before it; an item before that
+  // point asked for now would be cleared by the next paint and never drawn again.
+  if (pos < m_iDrawFrom) m_iDrawFrom = pos;
 }
 
 void CMosaroCtrl::InvalidateRemaining() {

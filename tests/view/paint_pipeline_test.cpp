@@ -169,6 +169,25 @@ TEST_F(PaintPipeline, HostStopsThePassThroughDrawIdle) {
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
 }
 
+TEST_F(PaintPipeline, AnItemInvalidatedBeforeTheResumePositionIsDrawnToo) {
+  FillAndPaint(20);
+  host.SetDrawIdleStopAfter(6);
+  ctrl->InvalidateView(TRUE);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(ctrl->m_iDrawFrom, 6);
+  host.SetDrawIdleStopAfter(-1);
+  // Before the resumed paint, the focus moves onto item 1: its cell is cleared and must be drawn.
+  ctrl->InvalidateItem(1, TRUE);
+  EXPECT_EQ(ctrl->m_iDrawFrom, 1);
+  platform::headless::PumpMessages();
+  ASSERT_EQ(Drawn().passes.size(), 2u);
+  EXPECT_EQ(Drawn().passes[1], Range(1, 16));
+  const POINT c = CellCentre(1);
+  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+}
+
 TEST_F(PaintPipeline, MouseInputForOtherWindowsNeverStopsAPass) {
   Fill(8);
   PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
