@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +142,27 @@ TEST(Progress, BarText) {
   progress.update(1, 2, "x", true);
   EXPECT_EQ(std::ftell(not_a_terminal), 0);  // nothing written where no terminal shows it
   std::fclose(not_a_terminal);
+}
+
+TEST(Progress, DrawsABarOnATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::FILE* terminal = ::fdopen(slave, "w");
+  {
+    TerminalProgress progress(terminal);
+    EXPECT_TRUE(progress.active());
+    progress.update(1, 4, "thumbnails", true);
+    progress.update(2, 4, "thumbnails");  // within a tenth of a second: not drawn
+    progress.finish("4 thumbnails");
+  }
+  std::fclose(terminal);
+  std::string shown;
+  char buf[256];
+  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+  ::close(master);
+  EXPECT_NE(shown.find("[#######-----------------------]  25% thumbnails"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("50%"), std::string::npos);
+  EXPECT_NE(shown.find("4 thumbnails"), std::string::npos);
 }
 
 }  // namespace
