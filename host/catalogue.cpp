@@ -180,6 +180,8 @@ Catalogue& Catalogue::operator=(Catalogue&&) noexcept = default;
 Catalogue::~Catalogue() = default;
 
 std::string Catalogue::default_path() {
+  const char* chosen = std::getenv("MOSARO_CATALOGUE");
+  if (chosen != nullptr && chosen[0] != '\0') return chosen;
   const char* data = std::getenv("XDG_DATA_HOME");
   std::string base;
   if (data != nullptr && data[0] == '/') {

@@ -46,7 +46,7 @@ struct PictureUpdate {
 
 class Catalogue {
  public:
-  // $XDG_DATA_HOME/mosaro/catalogue.db, else ~/.local/share/mosaro/catalogue.db.
+  // $MOSARO_CATALOGUE when set, else $XDG_DATA_HOME/mosaro/catalogue.db, else ~/.local/share/mosaro/catalogue.db.
   static std::string default_path();
   // Opens or creates the database (missing folders are made 0700).
   static Result<Catalogue> open(const std::string& path);

@@ -182,6 +182,9 @@ TEST(Catalogue, DefaultPlaceFollowsXdgDataHome) {
   EXPECT_EQ(Catalogue::default_path(), "/data/home/mosaro/catalogue.db");
   ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the basedir rules say
   EXPECT_NE(Catalogue::default_path().find("/.local/share/mosaro/catalogue.db"), std::string::npos);
+  ::setenv("MOSARO_CATALOGUE", "/elsewhere/my.db", 1);  // the setting that names the place wins
+  EXPECT_EQ(Catalogue::default_path(), "/elsewhere/my.db");
+  ::unsetenv("MOSARO_CATALOGUE");
   if (old != nullptr) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
