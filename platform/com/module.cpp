@@ -22,6 +22,7 @@ struct ModuleRecord {
   void* dl = nullptr;  // our dlopen reference while loadCount > 0
   int loadCount = 0;
   std::vector<const ModuleResources*> tables;
+  std::function<void()> onUnload;
 };
 
 struct ResourceRef {
@@ -148,6 +149,12 @@ std::span<const std::uint8_t> FindResourceBytes(HMODULE module, const ResourceNa
   return res->data;
 }
 
+void SetModuleUnloadHandler(HMODULE module, std::function<void()> handler) {
+  Modules& m = Modules::Get();
+  std::lock_guard lock(m.mutex);
+  if (ModuleRecord* r = m.records.Get(module.v)) r->onUnload = std::move(handler);
+}
+
 Resource StringResource(WORD id, std::string_view text) {
   // Kept with a NUL so LoadString can hand out a pointer to the text itself.
   std::vector<std::uint8_t> data(text.begin(), text.end());
@@ -186,6 +193,15 @@ HMODULE LoadLibrary(LPCSTR lpLibFileName) {
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   void* dl = nullptr;
+  std::function<void()> onUnload;
+  {
+    Modules& m = Modules::Get();
+    std::lock_guard lock(m.mutex);
+    platform::ModuleRecord* r = m.records.Get(hLibModule.v);
+    if (!r || r->loadCount == 0) return FALSE;
+    if (r->loadCount == 1) onUnload = std::move(r->onUnload);
+  }
+  if (onUnload) onUnload();
   {
     Modules& m = Modules::Get();
     std::lock_guard lock(m.mutex);

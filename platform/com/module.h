@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -78,6 +79,8 @@ class ModuleResources {
 
 // The module whose code or data holds `address` (the program itself for its own addresses).
 HMODULE ModuleFromAddress(const void* address);
+// Called once, just before the module is unloaded by its last FreeLibrary (the module's code is still there).
+void SetModuleUnloadHandler(HMODULE module, std::function<void()> handler);
 // The bytes of a resource of the module; empty when it has none of that type and name.
 std::span<const std::uint8_t> FindResourceBytes(HMODULE module, const ResourceName& type, const ResourceName& name);
 // A file path's module, loaded for the duration of a scope (LoadLibrary / FreeLibrary).
