@@ -9,6 +9,8 @@
 #include "platform/com/module.h"
 #include "platform/com/ole.h"
 #include "platform/com/registry.h"
+#include "platform/com/resource_formats.h"
+#include "platform/com/resource_images.h"
 #include "platform/com/runtime.h"
 #include "platform/com/typelib.h"
 #include "platform/com/unknown.h"

@@ -41,6 +41,7 @@ class Modules {
   HandleTable<ResourceRef> refs{kKindResource};
   std::map<link_map*, std::uint32_t> byMap;
   std::map<const Resource*, std::uint32_t> refByResource;
+  std::vector<std::function<void(HMODULE)>> withdrawListeners;
 
   HMODULE ForMap(link_map* lm) {
     if (!lm) return nullptr;
@@ -104,6 +105,12 @@ ModuleResources::ModuleResources(std::initializer_list<Resource> resources) : re
 
 ModuleResources::~ModuleResources() {
   Modules& m = Modules::Get();
+  std::vector<std::function<void(HMODULE)>> listeners;
+  {
+    std::lock_guard lock(m.mutex);
+    listeners = m.withdrawListeners;
+  }
+  for (auto& l : listeners) l(module_);
   std::lock_guard lock(m.mutex);
   for (const Resource& res : resources_) {
     auto it = m.refByResource.find(&res);
@@ -147,6 +154,12 @@ std::span<const std::uint8_t> FindResourceBytes(HMODULE module, const ResourceNa
   const Resource* res = FindIn(module, type, name);
   if (!res) return {};
   return res->data;
+}
+
+void AddResourceWithdrawListener(std::function<void(HMODULE)> listener) {
+  Modules& m = Modules::Get();
+  std::lock_guard lock(m.mutex);
+  m.withdrawListeners.push_back(std::move(listener));
 }
 
 void SetModuleUnloadHandler(HMODULE module, std::function<void()> handler) {

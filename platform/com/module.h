@@ -17,8 +17,11 @@
 using FARPROC = void (*)();
 
 // Resource ids and types are small integers carried in a name pointer, or real names.
-inline LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
-inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0; }
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCE(i) MAKEINTRESOURCEA(i)
+#define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
+#endif
 
 #define RT_CURSOR MAKEINTRESOURCE(1)
 #define RT_BITMAP MAKEINTRESOURCE(2)
@@ -79,6 +82,9 @@ class ModuleResources {
 
 // The module whose code or data holds `address` (the program itself for its own addresses).
 HMODULE ModuleFromAddress(const void* address);
+// Called with the module whenever a module's resource table is withdrawn (the module unloads), so
+// objects made from its resources (cursors) can go with it.
+void AddResourceWithdrawListener(std::function<void(HMODULE)> listener);
 // Called once, just before the module is unloaded by its last FreeLibrary (the module's code is still there).
 void SetModuleUnloadHandler(HMODULE module, std::function<void()> handler);
 // The bytes of a resource of the module; empty when it has none of that type and name.

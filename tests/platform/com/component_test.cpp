@@ -3,6 +3,8 @@
 // id and version, unloaded when unused, and unregistered again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/com/api.h"
 #include "tests/platform/com/registry_fixture.h"
 #include "tests/platform/com/test_component.h"
@@ -184,6 +186,34 @@ TEST_F(Component, RuntimeErrorsForMissingPieces) {
               CO_E_NOTINITIALIZED);
     CoInitialize(nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class DamagedRegistry : public RegistryFileTest {};
+
+TEST_F(DamagedRegistry, RegistrationFailsAtTheTypeLibraryAndRegistersNoClass) {
+  {
+    std::FILE* f = std::fopen(file_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("MREG garbage that is not a registry", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(CallExport("DllRegisterServer"), SELFREG_E_TYPELIB);
+  platform::ComInit com;
+  CLSID clsid;
+  EXPECT_EQ(CLSIDFromProgID(testcomp::kProgId, &clsid), CO_E_CLASSSTRING);
+  ComPtr<IUnknown> unk;
+  EXPECT_EQ(CoCreateInstance(testcomp::kClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, unk.PutVoid()),
+            REGDB_E_CLASSNOTREG);
+  std::FILE* f = std::fopen(file_.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[64] = {};
+  std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_STREQ(buf, "MREG garbage that is not a registry") << "the damaged file is not overwritten";
 }
 
 }  // namespace

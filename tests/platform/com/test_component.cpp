@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/com/registry.h"
+#include "platform/com/resource_formats.h"
 #include "platform/framework/afx_ole.h"
 #include "tests/platform/com/test_component.h"
 
@@ -45,9 +46,69 @@ const std::vector<std::uint8_t>& CalcLibraryBytes() {
   return bytes;
 }
 
+// A 16 x 15 picture of 4 bits per pixel: colour index = (x + y) % 16.
+platform::BitmapImage ToolboxBitmap() {
+  platform::BitmapImage img;
+  img.width = 16;
+  img.height = 15;
+  img.bitCount = 4;
+  for (DWORD i = 0; i < 16; ++i) img.palette.push_back(i * 0x111111u);
+  const std::size_t row = platform::BitmapRowBytes(16, 4);
+  img.rows.assign(row * 15, 0);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 16; x += 2) {
+      // Rows are stored bottom-up.
+      const int sy = 14 - y;
+      img.rows[static_cast<std::size_t>(sy) * row + static_cast<std::size_t>(x / 2)] =
+          static_cast<std::uint8_t>((((x + y) % 16) << 4) | ((x + 1 + y) % 16));
+    }
+  return img;
+}
+
+// A 32 x 32 monochrome cursor: a white square with a black border in the middle, the rest transparent.
+platform::CursorImage DividerCursor() {
+  platform::CursorImage c;
+  c.width = c.height = 32;
+  c.hotspot = {9, 7};
+  c.andMask.assign(4 * 32, 0xFF);
+  c.xorMask.assign(4 * 32, 0x00);
+  for (int y = 8; y < 24; ++y)
+    for (int x = 8; x < 24; ++x) {
+      const std::size_t byte = static_cast<std::size_t>(y) * 4 + static_cast<std::size_t>(x) / 8;
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+      c.andMask[byte] &= static_cast<std::uint8_t>(~bit);
+      if (x > 8 && x < 23 && y > 8 && y < 23) c.xorMask[byte] |= bit;
+    }
+  return c;
+}
+
+platform::DialogTemplate PageDialog() {
+  platform::DialogTemplate d;
+  d.style = 0x40000000 | 0x40;  // WS_CHILD | DS_SETFONT
+  d.cx = 250;
+  d.cy = 110;
+  d.pointSize = 8;
+  d.faceName = "MS Sans Serif";
+  return d;
+}
+
+platform::VersionInfo Version() {
+  platform::VersionInfo v;
+  v.fileVersion[0] = v.productVersion[0] = 1;
+  v.fileVersion[3] = v.productVersion[3] = 1;
+  v.strings = {{"FileDescription", "Calc Test Control Module"}, {"InternalName", "CALC"}};
+  v.translations = {{0x0409, 0x04b0}};
+  return v;
+}
+
 const platform::ModuleResources s_resources{
     platform::StringResource(1, "Calc Control"),
+    platform::StringResource(200, "General"),
     platform::DataResource(RT_TYPELIB, 1, CalcLibraryBytes()),
+    platform::BitmapResource(1, ToolboxBitmap()),
+    platform::CursorResource(409, DividerCursor()),
+    platform::DialogResource(200, PageDialog()),
+    platform::VersionResource(Version()),
 };
 
 class CCalcModule : public COleControlModule {
