@@ -13,17 +13,17 @@ bool ValidDepth(WORD bits) { return bits == 1 || bits == 4 || bits == 8 || bits 
 
 std::size_t MaskRowBytes(int width) { return (static_cast<std::size_t>(width) + 7) / 8; }
 
-void WriteItem(ByteWriter& w, const DialogItemTemplate& i) {
+void WriteItem(ByteWriter& w, const controls::DialogItem& i) {
   w.U32(i.style);
   w.U32(i.exStyle);
-  for (SHORT v : {i.x, i.y, i.cx, i.cy}) w.U16(static_cast<WORD>(v));
+  for (short v : {i.x, i.y, i.cx, i.cy}) w.U16(static_cast<WORD>(v));
   w.U16(i.id);
-  w.Str(i.windowClass);
-  w.Str(i.title);
+  w.Str(i.className);
+  w.Str(i.text);
 }
 
-DialogItemTemplate ReadItem(ByteReader& r) {
-  DialogItemTemplate i;
+controls::DialogItem ReadItem(ByteReader& r) {
+  controls::DialogItem i;
   i.style = r.U32();
   i.exStyle = r.U32();
   i.x = static_cast<SHORT>(r.U16());
@@ -31,8 +31,8 @@ DialogItemTemplate ReadItem(ByteReader& r) {
   i.cx = static_cast<SHORT>(r.U16());
   i.cy = static_cast<SHORT>(r.U16());
   i.id = r.U16();
-  i.windowClass = r.Str(kMaxText);
-  i.title = r.Str(kMaxText);
+  i.className = r.Str(kMaxText);
+  i.text = r.Str(kMaxText);
   return i;
 }
 
@@ -135,45 +135,48 @@ std::vector<std::uint32_t> CursorPixels(const CursorImage& c) {
   return px;
 }
 
-Resource DialogResource(WORD id, const DialogTemplate& d) {
+// style, extended style, x, y, cx, cy, title, point size, font face, items (count; each: style,
+// extended style, x, y, cx, cy, id, class, text).
+Resource DialogResource(WORD id, const controls::DialogTemplate& d) {
   ByteWriter w;
   w.U32(d.style);
   w.U32(d.exStyle);
-  for (SHORT v : {d.x, d.y, d.cx, d.cy}) w.U16(static_cast<WORD>(v));
-  w.Str(d.menu);
-  w.Str(d.windowClass);
+  for (short v : {d.x, d.y, d.cx, d.cy}) w.U16(static_cast<WORD>(v));
   w.Str(d.title);
   w.U16(d.pointSize);
-  w.Str(d.faceName);
+  w.Str(d.fontFace);
   w.U32(static_cast<std::uint32_t>(d.items.size()));
-  for (const DialogItemTemplate& i : d.items) WriteItem(w, i);
+  for (const controls::DialogItem& i : d.items) WriteItem(w, i);
   return DataResource(RT_DIALOG, id, w.data());
 }
 
-std::optional<DialogTemplate> ParseDialogResource(std::span<const std::uint8_t> bytes) {
+std::optional<controls::DialogTemplate> ParseDialogResource(std::span<const std::uint8_t> bytes) {
   ByteReader r(bytes);
-  DialogTemplate d;
+  controls::DialogTemplate d;
   d.style = r.U32();
   d.exStyle = r.U32();
   d.x = static_cast<SHORT>(r.U16());
   d.y = static_cast<SHORT>(r.U16());
   d.cx = static_cast<SHORT>(r.U16());
   d.cy = static_cast<SHORT>(r.U16());
-  d.menu = r.Str(kMaxText);
-  d.windowClass = r.Str(kMaxText);
   d.title = r.Str(kMaxText);
   d.pointSize = r.U16();
-  d.faceName = r.Str(kMaxText);
+  d.fontFace = r.Str(kMaxText);
+  d.items.clear();
   std::uint32_t n = r.Count(26, kMaxItems);
   for (std::uint32_t i = 0; i < n && r.ok(); ++i) d.items.push_back(ReadItem(r));
   if (!r.AtEnd()) return std::nullopt;
   return d;
 }
 
-std::optional<DialogTemplate> LoadDialogTemplate(HMODULE module, WORD id) {
+std::optional<controls::DialogTemplate> LoadDialogTemplate(HMODULE module, WORD id) {
   auto bytes = FindResourceBytes(module, RT_DIALOG, id);
   if (bytes.empty()) return std::nullopt;
   return ParseDialogResource(bytes);
+}
+
+Resource TypeLibResource(WORD id, const TypeLibData& lib) {
+  return DataResource(RT_TYPELIB, id, SerializeTypeLib(lib));
 }
 
 const std::string* VersionInfo::Find(std::string_view key) const {

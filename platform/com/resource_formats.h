@@ -1,6 +1,6 @@
 // Contents of module resources in their stored forms, with builders for a module's resource table and
 // bounds-checked readers: bitmaps (packed device-independent bitmaps: header, colour table, rows),
-// cursors (size, hot spot, 1-bit AND/XOR masks or 32-bit pixels), dialog templates and the version block.
+// cursors (size, hot spot, 1-bit AND/XOR masks), dialog templates and the version block.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/com/module.h"
+#include "platform/com/typelib.h"
+#include "platform/controls/dialog.h"
 
 namespace platform {
 
@@ -43,30 +45,15 @@ std::optional<CursorImage> ParseCursorResource(std::span<const std::uint8_t> byt
 // The cursor as 0xAARRGGBB pixels, top row first (inverted pixels shown black with a white edge of none).
 std::vector<std::uint32_t> CursorPixels(const CursorImage& image);
 
-// ---- Dialog templates -----------------------------------------------------------------------
-struct DialogItemTemplate {
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  SHORT x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-  WORD id = 0;
-  std::string windowClass;
-  std::string title;
-};
-struct DialogTemplate {
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  SHORT x = 0, y = 0, cx = 0, cy = 0;
-  std::string menu;
-  std::string windowClass;
-  std::string title;
-  WORD pointSize = 0;  // with DS_SETFONT
-  std::string faceName;
-  std::vector<DialogItemTemplate> items;
-};
-Resource DialogResource(WORD id, const DialogTemplate& dialog);
-std::optional<DialogTemplate> ParseDialogResource(std::span<const std::uint8_t> bytes);
+// ---- Dialog templates (the controls' in-memory template) ----------------------------------
+Resource DialogResource(WORD id, const controls::DialogTemplate& dialog);
+std::optional<controls::DialogTemplate> ParseDialogResource(std::span<const std::uint8_t> bytes);
 // The dialog template id of a module; nullopt when missing or damaged.
-std::optional<DialogTemplate> LoadDialogTemplate(HMODULE module, WORD id);
+std::optional<controls::DialogTemplate> LoadDialogTemplate(HMODULE module, WORD id);
+
+// ---- Type libraries -------------------------------------------------------------------------
+// The library in its binary form as the module's "TYPELIB" resource (LoadTypeLib reads resource 1).
+Resource TypeLibResource(WORD id, const TypeLibData& lib);
 
 // ---- Version block --------------------------------------------------------------------------
 struct VersionInfo {

@@ -34,6 +34,8 @@ class COleDispatchTarget {
   LPDISPATCH GetIDispatch(BOOL bAddRef);
   // Counts the object against its module until it is destroyed (DllCanUnloadNow answers S_FALSE meanwhile).
   void LockModule(HMODULE module);
+  // The module of the object's class: the one whose factory made it, else the one holding its code.
+  HMODULE GetModule() const;
 
   // The interface for iid without a new reference, or null. Derived classes add theirs and call the base.
   virtual void* GetInterface(REFIID iid);

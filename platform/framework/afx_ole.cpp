@@ -70,6 +70,13 @@ void COleDispatchTarget::LockModule(HMODULE module) {
   AfxOleLockApp(module);
 }
 
+HMODULE COleDispatchTarget::GetModule() const {
+  if (m_hLockedModule) return m_hLockedModule;
+  // The object's function table lives in the module that defines its class.
+  const void* table = *reinterpret_cast<const void* const*>(this);
+  return platform::ModuleFromAddress(table);
+}
+
 DWORD COleDispatchTarget::ExternalAddRef() { return ++m_dwRef; }
 
 DWORD COleDispatchTarget::ExternalRelease() {
@@ -228,6 +235,20 @@ COleObjectFactory::~COleObjectFactory() {
 
 COleDispatchTarget* COleObjectFactory::OnCreateObject() { return m_pfnCreate ? m_pfnCreate() : nullptr; }
 
+COleDispatchTarget* COleObjectFactory::CreateObject() {
+  COleDispatchTarget* obj = OnCreateObject();
+  if (obj) obj->LockModule(m_hModule);
+  return obj;
+}
+
+COleObjectFactory* COleObjectFactory::FindAny(REFCLSID clsid) {
+  auto& s = FrameworkState::Get();
+  std::lock_guard lock(s.mutex);
+  for (COleObjectFactory* f : s.factories)
+    if (f->m_clsid == clsid) return f;
+  return nullptr;
+}
+
 BOOL COleObjectFactory::UpdateRegistry(BOOL bRegister) {
   if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);
   return AfxOleRegisterServerClass(m_clsid, m_lpszProgID, m_lpszProgID, m_hModule, afxRegApartmentThreading);
@@ -280,9 +301,8 @@ STDMETHODIMP COleObjectFactory::XClassFactory::CreateInstance(IUnknown* pUnkOute
   if (!ppvObject) return E_POINTER;
   *ppvObject = nullptr;
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
-  COleDispatchTarget* obj = owner->OnCreateObject();
+  COleDispatchTarget* obj = owner->CreateObject();
   if (!obj) return E_OUTOFMEMORY;
-  obj->LockModule(owner->m_hModule);
   HRESULT hr = obj->ExternalQueryInterface(riid, ppvObject);
   obj->ExternalRelease();  // the creator's reference; the caller now holds the only one (if any)
   return hr;

@@ -59,9 +59,12 @@ class COleObjectFactory {
   static BOOL UpdateRegistryAll(BOOL bRegister, HMODULE module);
   // The factory of that class in that module, or null.
   static COleObjectFactory* Find(HMODULE module, REFCLSID clsid);
+  // The factory of that class in any loaded module, or null.
+  static COleObjectFactory* FindAny(REFCLSID clsid);
+  // A new object with one reference (which the caller owns), counted against the module; or null.
+  COleDispatchTarget* CreateObject();
 
  protected:
-  // A new object with one reference, or null.
   virtual COleDispatchTarget* OnCreateObject();
 
  private:
@@ -124,13 +127,14 @@ HRESULT AfxDllCanUnloadNow(HMODULE module);
     BOOL UpdateRegistry(BOOL bRegister) override;                       \
   };                                                                    \
   static class_name##Factory& GetFactory();                             \
+  static const GUID guid;                                               \
   static COleDispatchTarget* AfxCreateObject() { return new class_name; }
 
 // The factory object, made at module load, with the program id and the class id (a braced GUID text).
 #define IMPLEMENT_OLECREATE_EX(class_name, external_name, clsid_text)                                         \
+  const GUID class_name::guid = ::platform::MakeGuid(clsid_text);                                             \
   class_name::class_name##Factory& class_name::GetFactory() {                                                 \
-    static class_name##Factory f(::platform::MakeGuid(clsid_text), &class_name::AfxCreateObject, FALSE,      \
-                                 external_name);                                                              \
+    static class_name##Factory f(class_name::guid, &class_name::AfxCreateObject, FALSE, external_name);       \
     return f;                                                                                                 \
   }                                                                                                           \
   namespace {                                                                                                 \

@@ -3,6 +3,9 @@
 #include "platform/com/runtime.h"
 
 #include <cstring>
+#include <vector>
+
+#include "platform/com/resource_formats.h"
 
 namespace {
 
@@ -184,7 +187,90 @@ HRESULT COleControl::OnActivateInPlace(BOOL bUIActivate, LPMSG) {
   return S_OK;
 }
 
-BOOL COleControl::OnProperties(LPMSG, HWND, LPCRECT) { return FALSE; }
+BOOL COleControl::OnProperties(LPMSG, HWND hWndParent, LPCRECT) {
+  ULONG count = 0;
+  LPCLSID ids = GetPropPageIDs(count);
+  std::vector<COlePropertyPage*> pages;
+  std::vector<PROPSHEETPAGE> entries;
+  for (ULONG i = 0; ids && i < count; ++i) {
+    COleObjectFactory* factory = COleObjectFactory::FindAny(ids[i]);
+    COleDispatchTarget* obj = factory ? factory->CreateObject() : nullptr;
+    auto* page = dynamic_cast<COlePropertyPage*>(obj);
+    PROPSHEETPAGE entry;
+    if (page && page->GetPageInfo(factory->GetModule(), entry)) {
+      pages.push_back(page);
+      entries.push_back(entry);
+    } else if (obj) {
+      obj->ExternalRelease();
+    }
+  }
+  if (entries.empty()) return FALSE;
+  // Owned by the window that contains the control window.
+  HWND owner = m_hWndOuter ? ::GetParent(m_hWndOuter) : hWndParent;
+  // The frame titles itself "Properties for" the control's user type name.
+  char name[256] = "";
+  LoadString(GetModule(), GetUserTypeNameID(), name, sizeof name);
+  std::string caption = *name ? name : "Control";
+  PROPSHEETHEADER sheet;
+  sheet.hwndParent = owner;
+  sheet.pszCaption = caption.c_str();
+  sheet.nPages = static_cast<UINT>(entries.size());
+  sheet.ppsp = entries.data();
+  ::PropertySheet(&sheet);
+  for (COlePropertyPage* p : pages) p->ExternalRelease();
+  return TRUE;
+}
+
+// ---- COlePropertyPage -------------------------------------------------------------------------
+
+void COlePropertyPage::DoDataExchange(CDataExchange*) { ++m_nExchanges; }
+
+BOOL COlePropertyPage::OnInitDialog() {
+  CDataExchange dx(m_hWnd, FALSE);
+  DoDataExchange(&dx);
+  return TRUE;
+}
+
+BOOL COlePropertyPage::OnApply() {
+  CDataExchange dx(m_hWnd, TRUE);
+  DoDataExchange(&dx);
+  return TRUE;
+}
+
+BOOL COlePropertyPage::GetPageInfo(HMODULE module, PROPSHEETPAGE& page) {
+  auto tmpl = platform::LoadDialogTemplate(module, static_cast<WORD>(m_idTemplate));
+  if (!tmpl) return FALSE;
+  m_template = std::move(*tmpl);
+  char caption[256];
+  m_caption = LoadString(module, m_idCaption, caption, sizeof caption) > 0 ? caption : m_template.title;
+  page = PROPSHEETPAGE{};
+  page.hInstance = module;
+  page.pResource = &m_template;
+  page.pszTitle = m_caption.c_str();
+  page.pfnDlgProc = &COlePropertyPage::PageProc;
+  page.lParam = reinterpret_cast<LPARAM>(this);
+  return TRUE;
+}
+
+INT_PTR CALLBACK COlePropertyPage::PageProc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* page = reinterpret_cast<COlePropertyPage*>(lParam);
+    ::SetWindowLongPtr(hwnd, DWLP_USER, lParam);
+    page->m_hWnd = hwnd;
+    return page->OnInitDialog();
+  }
+  auto* page = reinterpret_cast<COlePropertyPage*>(::GetWindowLongPtr(hwnd, DWLP_USER));
+  if (!page) return FALSE;
+  if (msg == WM_NOTIFY) {
+    const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+    if (n->code == PSN_APPLY) {
+      ::SetWindowLongPtr(hwnd, DWLP_MSGRESULT, page->OnApply() ? PSNRET_NOERROR : PSNRET_INVALID);
+      return TRUE;
+    }
+  }
+  if (msg == WM_NCDESTROY) page->m_hWnd = HWND();
+  return FALSE;
+}
 
 HRESULT COleControl::OnHide() {
   m_xOleInPlaceObject.UIDeactivate();
@@ -287,7 +373,7 @@ STDMETHODIMP COleControl::XOleObject::GetUserType(DWORD, LPOLESTR* pszUserType) 
   CLSID clsid;
   owner->GetClassID(&clsid);
   char text[256];
-  int n = LoadString(platform::ModuleFromAddress(owner), owner->GetUserTypeNameID(), text, sizeof text);
+  int n = LoadString(owner->GetModule(), owner->GetUserTypeNameID(), text, sizeof text);
   if (n <= 0) {
     *pszUserType = nullptr;
     return E_FAIL;

@@ -7,7 +7,10 @@
 // The control window is a framework window (CWnd): its messages reach the control's message map.
 #pragma once
 
+#include <string>
+
 #include "platform/com/ole.h"
+#include "platform/controls/property_sheet.h"
 #include "platform/framework/afx_ole.h"
 #include "platform/framework/cwnd.h"
 
@@ -75,7 +78,14 @@ class COleControl : public CWnd, public COleDispatchTarget {
   // The framework's in-place activation sequence (UI activation as well when bUIActivate).
   virtual HRESULT OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg);
   virtual BOOL OnSetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect);
+  // Shows the property frame with the pages of GetPropPageIDs, owned by the window that holds the
+  // control; FALSE when the control has no page that can be made.
   virtual BOOL OnProperties(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
+  // The class ids of the control's property pages (BEGIN_PROPPAGEIDS ... END_PROPPAGEIDS).
+  virtual LPCLSID GetPropPageIDs(ULONG& cPropPages) {
+    cPropPages = 0;
+    return nullptr;
+  }
   virtual void OnSetClientSite() {}
 
   // ---- Framework services --------------------------------------------------------------------
@@ -150,4 +160,56 @@ class COleControl : public CWnd, public COleDispatchTarget {
   SIZEL m_sizeExtent{2540, 2540};  // HIMETRIC: one inch
   HWND m_hWndClip;                 // the clipping outer window when there is one
   HRESULT m_hrVerb = S_OK;
+};
+
+// The property pages of a control class:
+//   BEGIN_PROPPAGEIDS(CMyCtrl, 1)
+//     PROPPAGEID(CMyPropPage::guid)
+//   END_PROPPAGEIDS(CMyCtrl)
+#define DECLARE_PROPPAGEIDS(class_name) \
+ public:                                \
+  LPCLSID GetPropPageIDs(ULONG& cPropPages) override;
+#define BEGIN_PROPPAGEIDS(class_name, count) \
+  LPCLSID class_name::GetPropPageIDs(ULONG& cPropPages) { \
+    static CLSID ids[] = {
+#define PROPPAGEID(clsid) clsid,
+#define END_PROPPAGEIDS(class_name)                           \
+  }                                                           \
+  ;                                                           \
+  cPropPages = static_cast<ULONG>(sizeof(ids) / sizeof(ids[0])); \
+  return ids;                                                 \
+  }
+
+// Data exchange between a page's controls and its object.
+class CDataExchange {
+ public:
+  CDataExchange(HWND hWndDlg, BOOL bSaveAndValidate) : m_hWndDlg(hWndDlg), m_bSaveAndValidate(bSaveAndValidate) {}
+  HWND m_hWndDlg;
+  BOOL m_bSaveAndValidate;
+};
+
+// A property page: a framework object made by its class factory, shown in the property frame from its
+// module's dialog template, with the caption of its string.
+class COlePropertyPage : public COleDispatchTarget {
+ public:
+  COlePropertyPage(UINT idTemplate, UINT idCaption) : m_idTemplate(idTemplate), m_idCaption(idCaption) {}
+  virtual void GetClassID(CLSID* pClsid) { *pClsid = CLSID_NULL; }
+  // Moves values between the page's controls and its object; the framework's part is the
+  // post-processing of the properties exchanged, of which a page without properties has none.
+  virtual void DoDataExchange(CDataExchange* pDX);
+  virtual BOOL OnInitDialog();
+  // OK or Apply: the values go back from the controls.
+  virtual BOOL OnApply();
+  // The page's entry of the property frame, from the module's dialog template and caption string.
+  BOOL GetPageInfo(HMODULE module, PROPSHEETPAGE& page);
+
+  HWND m_hWnd;  // the page window while the frame shows it
+  UINT m_idTemplate;
+  UINT m_idCaption;
+  int m_nExchanges = 0;  // data exchanges run so far, either way
+
+ private:
+  static INT_PTR CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  platform::controls::DialogTemplate m_template;
+  std::string m_caption;
 };

@@ -9,6 +9,7 @@
 #include "platform/com/api.h"
 #include "platform/framework/afx_olectl.h"
 #include "platform/window/api.h"
+#include "platform/window/modal.h"
 #include "platform/window/tree.h"
 
 namespace {
@@ -126,7 +127,40 @@ class TestSite final : public platform::ComObject<IOleClientSite, IOleInPlaceSit
   }
 };
 
+// The page of the test control, made by its factory in this program.
+class CTestPage : public COlePropertyPage {
+ public:
+  CTestPage() : COlePropertyPage(200, 200) {}
+  void DoDataExchange(CDataExchange* pDX) override;
+  DECLARE_OLECREATE_EX(CTestPage)
+};
+IMPLEMENT_OLECREATE_EX(CTestPage, "MOSAROTEST.Page.1", "{6B1C2E10-5A3D-4C8E-9F21-0D4E7A1B2C10}")
+BOOL CTestPage::CTestPageFactory::UpdateRegistry(BOOL bRegister) {
+  return bRegister ? AfxOleRegisterPropertyPageClass(AfxGetInstanceHandle(), guid, 200)
+                   : AfxOleUnregisterClass(guid, nullptr);
+}
+int g_pageExchanges = 0;
+void CTestPage::DoDataExchange(CDataExchange* pDX) {
+  ++g_pageExchanges;
+  COlePropertyPage::DoDataExchange(pDX);
+}
+
+platform::controls::DialogTemplate PageTemplate() {
+  platform::controls::DialogTemplate d;
+  d.cx = 250;
+  d.cy = 110;
+  return d;
+}
+const platform::ModuleResources s_programResources{
+    platform::StringResource(1, "Test Control"),
+    platform::StringResource(200, "General"),
+    platform::DialogResource(200, PageTemplate()),
+};
+
 class CTestCtrl : public COleControl {
+ public:
+  UINT GetUserTypeNameID() override { return 1; }
+  DECLARE_PROPPAGEIDS(CTestCtrl)
  public:
   CTestCtrl() { m_bInitialized = TRUE; }
   DWORD GetMiscStatus() override { return 0x20191; }
@@ -139,6 +173,10 @@ class CTestCtrl : public COleControl {
   LONG Twice(LONG v) { return v * 2; }
   DECLARE_DISPATCH_MAP()
 };
+
+BEGIN_PROPPAGEIDS(CTestCtrl, 1)
+  PROPPAGEID(CTestPage::guid)
+END_PROPPAGEIDS(CTestCtrl)
 
 BEGIN_DISPATCH_MAP(CTestCtrl, COleControl)
   DISP_FUNCTION(CTestCtrl, "Twice", Twice, VT_I4, VTS_I4)
@@ -277,6 +315,10 @@ TEST_F(InPlace, ControlStateAndAutomation) {
   DWORD misc = 0;
   ASSERT_EQ(ole->GetMiscStatus(DVASPECT_CONTENT, &misc), S_OK);
   EXPECT_EQ(misc, 0x20191u);
+  LPOLESTR userType = nullptr;
+  ASSERT_EQ(ole->GetUserType(1, &userType), S_OK);
+  EXPECT_STREQ(userType, "Test Control") << "string 1 of the module holding the control class";
+  CoTaskMemFree(userType);
   EXPECT_EQ(ctrl->GetControlFlags() & (noFlickerActivate | canOptimizeDraw), DWORD{noFlickerActivate | canOptimizeDraw});
   CPropExchange load(TRUE);
   ctrl->DoPropExchange(&load);
@@ -296,8 +338,24 @@ TEST_F(InPlace, ControlStateAndAutomation) {
   EXPECT_EQ(disp->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &dp, &r, nullptr, nullptr), E_UNEXPECTED)
       << "IsInvokeAllowed refuses calls";
   ctrl->m_bInitialized = TRUE;
-  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, container, nullptr), E_NOTIMPL)
-      << "no property pages: the verb is refused";
+}
+
+TEST_F(InPlace, PropertiesVerbShowsThePagesOwnedByTheContainerWindow) {
+  ASSERT_EQ(ole->SetClientSite(static_cast<IOleClientSite*>(site.Get())), S_OK);
+  ASSERT_EQ(ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, container, nullptr), S_OK);
+  g_pageExchanges = 0;
+  platform::modal::DialogRequest seen;
+  std::string tab;
+  platform::modal::ScopedAnswerer<platform::modal::DialogRequest> answer(
+      [&](const platform::modal::DialogRequest& r) -> INT_PTR {
+        seen = r;
+        return IDOK;
+      });
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, container, nullptr), S_OK);
+  EXPECT_EQ(seen.owner, container) << "owned by the window holding the control";
+  EXPECT_EQ(seen.caption, "Properties for Test Control");
+  EXPECT_GE(g_pageExchanges, 1) << "the page was made and filled from its object";
+  EXPECT_EQ(AfxOleGetObjectCount(GetModuleHandle(nullptr)), 0) << "the page object is gone again";
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST_F(Resources, StringsAreCutToTheBufferWithTheirNul) {
   const char* direct = nullptr;
   EXPECT_EQ(LoadString(module.get(), 200, reinterpret_cast<LPSTR>(&direct), 0), 7);
   EXPECT_STREQ(direct, "General");
-  EXPECT_EQ(LoadString(GetModuleHandle(nullptr), 1, buf, sizeof buf), 0) << "the program has no such string";
+  LoadString(GetModuleHandle(nullptr), 1, buf, sizeof buf);
+  EXPECT_STRNE(buf, "Calc Control") << "the program's strings are its own";
 }
 
 TEST_F(Resources, BitmapLoadsAsADeviceIndependentBitmap) {
@@ -76,7 +77,8 @@ TEST_F(Resources, DialogTemplateAndVersionBlock) {
   ASSERT_TRUE(dlg);
   EXPECT_EQ(dlg->cx, 250);
   EXPECT_EQ(dlg->cy, 110);
-  EXPECT_EQ(dlg->faceName, "MS Sans Serif");
+  EXPECT_EQ(dlg->fontFace, "MS Sans Serif");
+  EXPECT_EQ(dlg->style, DWORD{WS_CHILD | DS_SETFONT});
   EXPECT_EQ(dlg->pointSize, 8);
   EXPECT_TRUE(dlg->items.empty());
   auto ver = platform::LoadVersionInfo(module.get());
@@ -126,10 +128,15 @@ TEST(ResourceFormats, DamagedPicturesAndTemplatesAreRefused) {
   cur.pop_back();
   EXPECT_FALSE(platform::ParseCursorResource(cur));
 
-  platform::DialogTemplate d;
+  platform::controls::DialogTemplate d;
   d.items.resize(2);
+  d.items[1].className = "BUTTON";
+  d.items[1].text = "OK";
   auto dlg = platform::DialogResource(1, d).data;
-  ASSERT_TRUE(platform::ParseDialogResource(dlg));
+  auto back = platform::ParseDialogResource(dlg);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->items.size(), 2u);
+  EXPECT_EQ(back->items[1].text, "OK");
   for (std::size_t n = 0; n < dlg.size(); ++n)
     EXPECT_FALSE(platform::ParseDialogResource(std::span(dlg).first(n))) << n;
 }

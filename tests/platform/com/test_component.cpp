@@ -40,12 +40,6 @@ platform::TypeLibData CalcLibrary() {
   return lib;
 }
 
-// The library's bytes, made from its description when the module loads.
-const std::vector<std::uint8_t>& CalcLibraryBytes() {
-  static const std::vector<std::uint8_t> bytes = platform::SerializeTypeLib(CalcLibrary());
-  return bytes;
-}
-
 // A 16 x 15 picture of 4 bits per pixel: colour index = (x + y) % 16.
 platform::BitmapImage ToolboxBitmap() {
   platform::BitmapImage img;
@@ -82,13 +76,13 @@ platform::CursorImage DividerCursor() {
   return c;
 }
 
-platform::DialogTemplate PageDialog() {
-  platform::DialogTemplate d;
-  d.style = 0x40000000 | 0x40;  // WS_CHILD | DS_SETFONT
+platform::controls::DialogTemplate PageDialog() {
+  platform::controls::DialogTemplate d;
+  d.style = WS_CHILD | DS_SETFONT;
   d.cx = 250;
   d.cy = 110;
   d.pointSize = 8;
-  d.faceName = "MS Sans Serif";
+  d.fontFace = "MS Sans Serif";
   return d;
 }
 
@@ -104,7 +98,7 @@ platform::VersionInfo Version() {
 const platform::ModuleResources s_resources{
     platform::StringResource(1, "Calc Control"),
     platform::StringResource(200, "General"),
-    platform::DataResource(RT_TYPELIB, 1, CalcLibraryBytes()),
+    platform::TypeLibResource(1, CalcLibrary()),
     platform::BitmapResource(1, ToolboxBitmap()),
     platform::CursorResource(409, DividerCursor()),
     platform::DialogResource(200, PageDialog()),
