@@ -36,7 +36,7 @@ TEST_F(X11Window, MappedWindowShowsItsPaintedPixels) {
     // Only the client area is ours: the pixel beside it is the server's.
     EXPECT_NE(probe_->PixelAt(c.right, c.top + 5), kRed);
     // What another program sees, as a PNG.
-    std::string shot = std::string(::testing::TempDir()) + "/x11-painted.png";
+    std::string shot = TempPath("x11-painted.png");
     ASSERT_TRUE(probe_->Screenshot(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     // A repaint of part of the window reaches the screen.
@@ -60,6 +60,7 @@ TEST_F(X11Window, PopupsAreOverrideRedirectAtTheirWholeRectangle) {
   EXPECT_TRUE(probe_->OverrideRedirect(x));
   EXPECT_EQ(probe_->ScreenRectOf(x), (RECT{300, 320, 380, 344}));
   EXPECT_TRUE(probe_->RegionIs(RECT{300, 320, 380, 344}, kGreen));
+  EXPECT_EQ(probe_->TransientFor(x), probe_->FindByTitle("owner"));
   // A framed window is left to the window manager; an owned one with a caption (a message box)
   // stays with its owner.
   EXPECT_FALSE(probe_->OverrideRedirect(probe_->FindByTitle("owner")));
@@ -269,7 +270,7 @@ TEST_F(X11Window, ClipboardIsTheClipboardSelection) {
   HWND frame = Frame("clipboard", 30, 30, 100, 80, kGreen);
   ASSERT_TRUE(Shown(frame, "clipboard"));
   ASSERT_TRUE(platform::CopyTextToClipboard(frame, "caf\xC3\xA9 copied"));
-  std::string out = std::string(::testing::TempDir()) + "/clipboard-read.txt";
+  std::string out = TempPath("clipboard-read.txt");
   auto reader = Process::Spawn({kPython, PeerScript("gtk_clipboard.py"), "read"}, out);
   ASSERT_TRUE(reader);
   // GTK asks us for the text: keep answering until it has it.

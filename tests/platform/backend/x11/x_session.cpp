@@ -285,6 +285,26 @@ POINT Probe::PointerPosition() {
   return POINT{rx, ry};
 }
 
+namespace {
+std::vector<std::string>& TempFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+}  // namespace
+
+std::string TempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir && *dir ? dir : "/tmp";
+  std::string path = base + "/mosaro-x11-" + std::to_string(getpid()) + "-" + name;
+  TempFiles().push_back(path);
+  return path;
+}
+
+void RemoveTempFiles() {
+  for (const std::string& f : TempFiles()) unlink(f.c_str());
+  TempFiles().clear();
+}
+
 std::string PeerScript(const std::string& name) { return std::string(MOSARO_X11_PEERS) + "/" + name; }
 
 }  // namespace xtest

@@ -105,6 +105,11 @@ class Probe {
   _XDisplay* dpy_ = nullptr;
 };
 
+// A file name of this process's own in the temporary folder (tests of several builds may run at once).
+std::string TempPath(const std::string& name);
+// Removes every file TempPath named so far.
+void RemoveTempFiles();
+
 // The folder of this test's peer scripts and the Debian python that has GTK.
 std::string PeerScript(const std::string& name);
 inline constexpr const char* kPython = "/usr/bin/python3";
