@@ -80,13 +80,15 @@ int Run(const std::vector<std::string>& argv, int timeoutMs) {
   return p ? p->Wait(timeoutMs) : -1;
 }
 
-std::unique_ptr<Xvfb> Xvfb::Start(int width, int height) {
+std::unique_ptr<Xvfb> Xvfb::Start(int width, int height, const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return nullptr;
   std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // -displayfd: the server picks a free display number and writes it to the pipe when ready.
-  auto p = Process::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
-                           "-noreset", "+extension", "MIT-SHM"});
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
+                                "-noreset", "+extension", "MIT-SHM"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  auto p = Process::Spawn(argv);
   close(fds[1]);
   if (!p) {
     close(fds[0]);
