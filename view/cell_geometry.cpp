@@ -2,6 +2,7 @@
 // visibility, hit testing and the note columns of the detail rows. Every other part of the control
 // takes cell positions from here.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "control/mosaro_ctrl.h"
@@ -11,6 +12,13 @@ namespace {
 
 int SafeDiv(int a, int b) { return b ? a / b : 0; }
 int SafeMod(int a, int b) { return b ? a % b : 0; }
+
+// Coordinate of cell n of a pitch from an origin; far-off cells (a scroll position set from outside,
+// a huge list) stay at the limits of the coordinate range instead of wrapping around.
+int CellEdge(int origin, LONGLONG n, int pitch) {
+  const LONGLONG v = origin + n * pitch;
+  return static_cast<int>(std::clamp<LONGLONG>(v, -(1 << 30), 1 << 30));
+}
 
 }  // namespace
 
@@ -50,8 +58,8 @@ void CMosaroCtrl::ItemRect(int pos, RECT* pRect) {
   int row = 0, col = 0;
   IndexToRowCol(pos, &row, &col);
   const int cellW = CellW(), cellH = CellH();
-  pRect->left = view.left + (col - m_iFirstCol) * cellW;
-  pRect->top = view.top + (row - m_iFirstRow) * cellH;
+  pRect->left = CellEdge(view.left, LONGLONG(col) - m_iFirstCol, cellW);
+  pRect->top = CellEdge(view.top, LONGLONG(row) - m_iFirstRow, cellH);
   pRect->right = m_lDispMode == 4 ? view.right : pRect->left + cellW;
   pRect->bottom = pRect->top + cellH;
 }
@@ -92,7 +100,9 @@ void CMosaroCtrl::HitTest(int x, int y, int* pPos) {
   if (x < originX || y < originY) return;
   const int colOffset = SafeDiv(x - originX, CellW());
   const int rowOffset = SafeDiv(y - originY, CellH());
-  RowColToIndex(m_iFirstRow + rowOffset, m_iFirstCol + colOffset, pPos);
+  const LONGLONG row = LONGLONG(m_iFirstRow) + rowOffset, col = LONGLONG(m_iFirstCol) + colOffset;
+  if (row > INT_MAX || col > INT_MAX) return;  // beyond any grid
+  RowColToIndex(static_cast<int>(row), static_cast<int>(col), pPos);
 }
 
 namespace {
@@ -108,8 +118,8 @@ NoteArea NoteAreaOf(CMosaroCtrl& ctrl, int pos) {
   int row = 0, col = 0;
   ctrl.IndexToRowCol(pos, &row, &col);
   NoteArea a;
-  a.cellX = view.left + (col - ctrl.m_iFirstCol) * ctrl.m_iCellW;
-  a.cellY = view.top + (row - ctrl.m_iFirstRow) * ctrl.m_iCellH;
+  a.cellX = CellEdge(view.left, LONGLONG(col) - ctrl.m_iFirstCol, ctrl.m_iCellW);
+  a.cellY = CellEdge(view.top, LONGLONG(row) - ctrl.m_iFirstRow, ctrl.m_iCellH);
   a.lead = ctrl.m_iTNW + ctrl.m_iTTW + ctrl.m_iRZ;
   a.avail = (view.right - view.left) - a.cellX - a.lead - 12;
   return a;

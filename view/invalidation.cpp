@@ -45,5 +45,15 @@ void CMosaroCtrl::InvalidateItem(int pos, BOOL bWhole) {
 }
 
 void CMosaroCtrl::InvalidateRemaining() {
-  for (int pos = m_iDrawFrom; pos < m_iCount && m_iRows != 0; ++pos) InvalidateItem(pos, TRUE);
+  RECT view;
+  GetViewRect(&view);
+  const bool acrossColumns = m_lArrangeMode == 0 && !IsOnePerRow();
+  for (int pos = m_iDrawFrom; pos < m_iCount && m_iRows != 0; ++pos) {
+    // Positions run down the rows (across the columns in a grid of arrange 0): once one is past
+    // the far edge of the view, every later one is too, and none of them would be invalidated.
+    RECT r;
+    ItemRect(pos, &r);
+    if (acrossColumns ? r.left + 5 >= view.right : r.top + 5 >= view.bottom) break;
+    InvalidateItem(pos, TRUE);
+  }
 }

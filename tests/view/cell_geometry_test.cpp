@@ -1,5 +1,7 @@
 // Cell geometry on a laid-out view: positions and grid cells both ways, item, label and text
 // rectangles, visibility, hit tests in margins and past the last item, and the note columns.
+#include <climits>
+
 #include "tests/view/view_fixture.h"
 
 namespace mosaro::test {
@@ -188,6 +190,23 @@ TEST_F(CellGeometry, HitTestsCountWholeCellsFromOnePixelIn) {
   EXPECT_EQ(pos, -1);  // past the last item
   ctrl->HitTest(10, 50, &pos);
   EXPECT_EQ(pos, 8);
+}
+
+TEST_F(CellGeometry, FarOffScrollPositionsStayInRange) {
+  GridAcross(18);
+  for (LONG first : {INT_MAX, INT_MIN, INT_MAX / 2}) {
+    SCOPED_TRACE(first);
+    ctrl->m_iFirstRow = ctrl->m_iFirstCol = first;
+    RECT r;
+    ctrl->ItemRect(17, &r);
+    EXPECT_LE(r.top, r.bottom);
+    EXPECT_FALSE(ctrl->IsItemVisible(17, FALSE));
+    int pos = 0;
+    ctrl->HitTest(100, 100, &pos);
+    EXPECT_EQ(pos, -1);
+    ctrl->SetCommentsRect(3, TRUE, &r);
+    ctrl->SetKeywordsRect(3, TRUE, &r);
+  }
 }
 
 TEST_F(CellGeometry, NoteColumnsOfDetailRows) {

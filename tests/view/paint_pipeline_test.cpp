@@ -258,6 +258,42 @@ TEST_F(PaintPipeline, InvalidateViewRestartsFromTheFirstItem) {
   EXPECT_FALSE(Invalid());
 }
 
+TEST_F(PaintPipeline, InvalidateRemainingCoversEveryVisibleItemFromTheResumePosition) {
+  Fill(60);
+  struct Case {
+    LONG disp, arrange;
+    DWORD flags;
+    int firstRow, firstCol, from;
+  };
+  const Case cases[] = {
+      {1, 1, SHOW_THUMBS | SHOW_NAME, 0, 0, 3},  {1, 1, SHOW_THUMBS | SHOW_NAME, 4, 0, 2},
+      {1, 0, SHOW_THUMBS | SHOW_NAME, 0, 2, 5},  {3, 0, SHOW_THUMBS | SHOW_NAME, 0, 1, 0},
+      {4, 1, SHOW_THUMBS | SHOW_NAME, 20, 0, 7}, {1, 1, SHOW_NAME, 10, 0, 12},
+      {4, 0, SHOW_THUMBS | SHOW_NAME, 0, 0, 1},
+  };
+  CRgn want, got;
+  want.CreateRectRgn(0, 0, 0, 0);
+  got.CreateRectRgn(0, 0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.disp << " arrange " << c.arrange << " from " << c.from);
+    Modes(c.disp, c.arrange, c.flags);
+    ctrl->Relayout();
+    ctrl->m_iFirstRow = c.firstRow;
+    ctrl->m_iFirstCol = c.firstCol;
+    ValidateRect(hwnd, nullptr);
+    for (int pos = c.from; pos < ctrl->m_iCount; ++pos) ctrl->InvalidateItem(pos, TRUE);
+    GetUpdateRgn(hwnd, want, FALSE);
+    ValidateRect(hwnd, nullptr);
+    ctrl->m_iDrawFrom = c.from;
+    ctrl->InvalidateRemaining();
+    GetUpdateRgn(hwnd, got, FALSE);
+    EXPECT_TRUE(got.EqualRgn(&want));
+    RECT box;
+    EXPECT_NE(want.GetRgnBox(&box), NULLREGION);
+  }
+  ValidateRect(hwnd, nullptr);
+}
+
 TEST_F(PaintPipeline, UpdateRegionIsKeptForTheItemDrawing) {
   FillAndPaint(8);
   EXPECT_TRUE(ctrl->m_rgnUpdate.GetSafeHandle());

@@ -163,11 +163,11 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
     long pid = getpid();
     XChangeProperty(dpy_, n.xid, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
-    // Owned windows (message boxes, the property frame) stay with their owner.
-    if (const Native* owner = info.owner ? Find(window::TopLevelOf(info.owner)) : nullptr)
-      XSetTransientForHint(dpy_, n.xid, owner->xid);
     dndTarget_->Advertise(n.xid);
   }
+  // Owned windows (message boxes, the property frame, tips and menus) stay with their owner.
+  if (const Native* owner = info.owner ? Find(window::TopLevelOf(info.owner)) : nullptr)
+    XSetTransientForHint(dpy_, n.xid, owner->xid);
   SetWindowType(n, info);
   if (xim_)
     n.xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, n.xid, XNFocusWindow,

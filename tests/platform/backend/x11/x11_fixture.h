@@ -123,6 +123,7 @@ class X11Test : public ::testing::Test {
     Pump([] { return false; }, 20);
     EXPECT_EQ(platform::window::LiveWindowCount(), 0u) << "windows left alive";
     TheLog() = Log{};
+    RemoveTempFiles();
   }
 
   // A framed top-level window painted in `color`, shown, and its client area on the screen.

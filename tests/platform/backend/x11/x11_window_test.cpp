@@ -36,7 +36,7 @@ TEST_F(X11Window, MappedWindowShowsItsPaintedPixels) {
     // Only the client area is ours: the pixel beside it is the server's.
     EXPECT_NE(probe_->PixelAt(c.right, c.top + 5), kRed);
     // What another program sees, as a PNG.
-    std::string shot = std::string(::testing::TempDir()) + "/x11-painted.png";
+    std::string shot = TempPath("x11-painted.png");
     ASSERT_TRUE(probe_->Screenshot(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     // A repaint of part of the window reaches the screen.
@@ -60,6 +60,7 @@ TEST_F(X11Window, PopupsAreOverrideRedirectAtTheirWholeRectangle) {
   EXPECT_TRUE(probe_->OverrideRedirect(x));
   EXPECT_EQ(probe_->ScreenRectOf(x), (RECT{300, 320, 380, 344}));
   EXPECT_TRUE(probe_->RegionIs(RECT{300, 320, 380, 344}, kGreen));
+  EXPECT_EQ(probe_->TransientFor(x), probe_->FindByTitle("owner"));
   // A framed window is left to the window manager; an owned one with a caption (a message box)
   // stays with its owner.
   EXPECT_FALSE(probe_->OverrideRedirect(probe_->FindByTitle("owner")));
@@ -105,6 +106,38 @@ TEST_F(X11Window, CursorsShowTheStandardShapesAndPictures) {
     return true;
   }));
   DestroyCursor(picture);
+}
+
+// Without ARGB cursors (no RENDER extension) a picture becomes a two-colour cursor: dark opaque
+// pixels black, light ones white, transparent ones not shown.
+TEST_F(X11Window, PictureCursorsWithoutRenderAreTwoColourCursors) {
+  auto plain = Xvfb::Start(640, 480, {"-extension", "RENDER"});
+  setenv("DISPLAY", server_->display().c_str(), 1);
+  if (!plain) GTEST_SKIP() << "a second Xvfb could not start";
+  ASSERT_TRUE(platform::x11::Install(plain->display().c_str()));
+  Probe probe(plain->display());
+  HWND frame = CreateWindowEx(0, kPaintingClass, "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 150, HWND(),
+                              HMENU(), HINSTANCE(), nullptr);
+  std::vector<std::uint32_t> pixels(16 * 16, 0xFF102030u);               // dark
+  for (int i = 0; i < 16 * 4; ++i) pixels[static_cast<std::size_t>(i)] = 0xFFF0F0F0u;  // light top rows
+  for (int i = 16 * 12; i < 16 * 16; ++i) pixels[static_cast<std::size_t>(i)] = 0x10FFFFFFu;  // clear bottom rows
+  HCURSOR picture = platform::CreateCursorFromPicture({16, 16, POINT{1, 2}, pixels});
+  RECT c = ClientScreen(frame);
+  SetCursorPos(c.left + 20, c.top + 20);  // the pointer shows the cursor of the window it is over
+  SetCursor(picture);
+  std::optional<Probe::CursorImage> seen;
+  EXPECT_TRUE(Pump([&] { return (seen = probe.Cursor()) && seen->width == 16 && seen->height == 16; }));
+  if (seen && seen->width == 16 && seen->height == 16) {
+    EXPECT_EQ(seen->xhot, 1);
+    EXPECT_EQ(seen->yhot, 2);
+    EXPECT_EQ(seen->pixels[0], 0xFFFFFFFFu) << "light is white";
+    EXPECT_EQ(seen->pixels[16 * 8], 0xFF000000u) << "dark is black";
+    EXPECT_EQ(seen->pixels[16 * 14] >> 24, 0u) << "clear is not shown";
+  }
+  SetCursor(HCURSOR());
+  DestroyCursor(picture);
+  DestroyWindow(frame);
+  ASSERT_TRUE(platform::x11::Install(server_->display().c_str()));
 }
 
 TEST_F(X11Window, ClicksAndTypedTextArriveAsMessages) {
@@ -269,7 +302,7 @@ TEST_F(X11Window, ClipboardIsTheClipboardSelection) {
   HWND frame = Frame("clipboard", 30, 30, 100, 80, kGreen);
   ASSERT_TRUE(Shown(frame, "clipboard"));
   ASSERT_TRUE(platform::CopyTextToClipboard(frame, "caf\xC3\xA9 copied"));
-  std::string out = std::string(::testing::TempDir()) + "/clipboard-read.txt";
+  std::string out = TempPath("clipboard-read.txt");
   auto reader = Process::Spawn({kPython, PeerScript("gtk_clipboard.py"), "read"}, out);
   ASSERT_TRUE(reader);
   // GTK asks us for the text: keep answering until it has it.

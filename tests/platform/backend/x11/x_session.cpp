@@ -80,13 +80,15 @@ int Run(const std::vector<std::string>& argv, int timeoutMs) {
   return p ? p->Wait(timeoutMs) : -1;
 }
 
-std::unique_ptr<Xvfb> Xvfb::Start(int width, int height) {
+std::unique_ptr<Xvfb> Xvfb::Start(int width, int height, const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return nullptr;
   std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
   // -displayfd: the server picks a free display number and writes it to the pipe when ready.
-  auto p = Process::Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
-                           "-noreset", "+extension", "MIT-SHM"});
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
+                                "-noreset", "+extension", "MIT-SHM"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  auto p = Process::Spawn(argv);
   close(fds[1]);
   if (!p) {
     close(fds[0]);
@@ -283,6 +285,26 @@ POINT Probe::PointerPosition() {
   unsigned mask;
   XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask);
   return POINT{rx, ry};
+}
+
+namespace {
+std::vector<std::string>& TempFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+}  // namespace
+
+std::string TempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir && *dir ? dir : "/tmp";
+  std::string path = base + "/mosaro-x11-" + std::to_string(getpid()) + "-" + name;
+  TempFiles().push_back(path);
+  return path;
+}
+
+void RemoveTempFiles() {
+  for (const std::string& f : TempFiles()) unlink(f.c_str());
+  TempFiles().clear();
 }
 
 std::string PeerScript(const std::string& name) { return std::string(MOSARO_X11_PEERS) + "/" + name; }

@@ -47,7 +47,7 @@ int Run(const std::vector<std::string>& argv, int timeoutMs = 10000);
 // A private X server on a free display number, with DISPLAY set to it while it lives.
 class Xvfb {
  public:
-  static std::unique_ptr<Xvfb> Start(int width = 1024, int height = 768);
+  static std::unique_ptr<Xvfb> Start(int width = 1024, int height = 768, const std::vector<std::string>& extra = {});
   ~Xvfb();
   const std::string& display() const { return display_; }
 
@@ -104,6 +104,11 @@ class Probe {
  private:
   _XDisplay* dpy_ = nullptr;
 };
+
+// A file name of this process's own in the temporary folder (tests of several builds may run at once).
+std::string TempPath(const std::string& name);
+// Removes every file TempPath named so far.
+void RemoveTempFiles();
 
 // The folder of this test's peer scripts and the Debian python that has GTK.
 std::string PeerScript(const std::string& name);

@@ -51,7 +51,7 @@ class Xdnd : public X11Test {
 TEST_F(Xdnd, FilesDraggedFromAGtkProgramArriveAsWmDropFiles) {
   HWND frame = Frame("drop-here", 40, 40, 300, 240, kTeal, WS_EX_ACCEPTFILES);
   ASSERT_TRUE(Shown(frame, "drop-here"));
-  std::string out = std::string(::testing::TempDir()) + "/gtk-source.txt";
+  std::string out = TempPath("gtk-source.txt");
   std::vector<std::string> names = DraggedNames();
   std::vector<std::string> args{PeerScript("gtk_drag_source.py"), "gtk-source", "600", "100"};
   args.insert(args.end(), names.begin(), names.end());
@@ -81,7 +81,7 @@ TEST_F(Xdnd, FilesDraggedFromAGtkProgramArriveAsWmDropFiles) {
 TEST_F(Xdnd, DropOnAWindowThatTakesNoFilesIsRefused) {
   HWND frame = Frame("no-files", 40, 40, 300, 240, kTeal);
   ASSERT_TRUE(Shown(frame, "no-files"));
-  std::string out = std::string(::testing::TempDir()) + "/gtk-source-refused.txt";
+  std::string out = TempPath("gtk-source-refused.txt");
   auto peer = Peer({PeerScript("gtk_drag_source.py"), "gtk-source-2", "600", "100", DraggedNames()[0]}, out,
                    "gtk-source-2");
   ASSERT_TRUE(peer) << ReadFile(out);
@@ -138,7 +138,7 @@ TEST_F(Xdnd, FilesDraggedFromOurWindowArriveAtAGtkProgram) {
   std::vector<std::string> names = DraggedNames();
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string("keys: ") + k.keys);
-    std::string out = std::string(::testing::TempDir()) + "/gtk-target.txt";
+    std::string out = TempPath("gtk-target.txt");
     auto peer = Peer({PeerScript("gtk_drop_target.py"), "gtk-target", "600", "100"}, out, "gtk-target");
     ASSERT_TRUE(peer) << ReadFile(out);
     RECT dst = probe_->ScreenRectOf(probe_->FindByTitle("gtk-target"));
