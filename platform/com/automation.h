@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com/base.h"
+#include "platform/locale/locale_info.h"  // LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT
 
 using BSTR = OLECHAR*;
 using LPBSTR = BSTR*;
@@ -101,8 +102,6 @@ inline constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 inline constexpr WORD DISPATCH_PROPERTYPUT = 0x4;
 inline constexpr WORD DISPATCH_PROPERTYPUTREF = 0x8;
 
-inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 
 // {00020400-0000-0000-C000-000000000046}
 inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -5,6 +5,7 @@
 
 #include "platform/com/automation.h"
 #include "platform/com/unknown.h"
+#include "platform/shell/drag_drop.h"  // DVASPECT_CONTENT, shared with the data formats
 
 struct MSG;
 using LPMSG = MSG*;
@@ -67,7 +68,6 @@ inline constexpr DWORD OLEMISC_ALIGNABLE = 0x8000;
 inline constexpr DWORD OLEMISC_SIMPLEFRAME = 0x10000;
 inline constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
-inline constexpr DWORD DVASPECT_CONTENT = 1;
 inline constexpr DWORD OLECLOSE_SAVEIFDIRTY = 0;
 inline constexpr DWORD OLECLOSE_NOSAVE = 1;
 
