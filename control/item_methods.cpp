@@ -10,12 +10,12 @@ void CMosaroCtrl::LinkItemList() {
 void CMosaroCtrl::RestartRefreshTimer(UINT uElapse) {
   // A timer without a window would be a thread timer that nothing kills.
   if (!m_hWnd) return;
-  UINT_PTR nTimer = SetTimer(m_hWnd, REFRESH_TIMER_ID, uElapse, nullptr);
+  UINT_PTR nTimer = ::SetTimer(m_hWnd, REFRESH_TIMER_ID, uElapse, nullptr);
   if (nTimer) m_nRefreshTimer = nTimer;
 }
 
 BOOL CMosaroCtrl::InsertThumbnail(LONG iItem, LONG* lpPFE) {
-  if (m_bRedraw && m_hWnd) KillTimer(m_hWnd, m_nRefreshTimer);
+  if (m_bRedraw && m_hWnd) ::KillTimer(m_hWnd, m_nRefreshTimer);
   BOOL bDone = FALSE;
   if (ListItem* pItem = m_ItemList.AddItem(iItem)) {
     pItem->m_pEntry = reinterpret_cast<FileEntry*>(lpPFE);
@@ -27,7 +27,7 @@ BOOL CMosaroCtrl::InsertThumbnail(LONG iItem, LONG* lpPFE) {
 }
 
 BOOL CMosaroCtrl::DeleteItem(LONG iItem) {
-  if (m_bRedraw && m_hWnd) KillTimer(m_hWnd, m_nRefreshTimer);
+  if (m_bRedraw && m_hWnd) ::KillTimer(m_hWnd, m_nRefreshTimer);
   BOOL bDone = m_ItemList.DeleteAt(iItem);
   if (bDone) --m_iCount;
   if (m_bRedraw) RestartRefreshTimer(REFRESH_AFTER_DELETE_MS);
@@ -60,6 +60,6 @@ LONG CMosaroCtrl::GetListSeq(LONG iIdx) { return m_ItemList.PositionOfEntry(iIdx
 LONG CMosaroCtrl::FindItem(LONG, LONG) { return 0; }
 
 void CMosaroCtrl::OnRefreshTimer() {
-  if (m_hWnd) KillTimer(m_hWnd, m_nRefreshTimer);
+  if (m_hWnd) ::KillTimer(m_hWnd, m_nRefreshTimer);
   InvalidateView(TRUE);
 }

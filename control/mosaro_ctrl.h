@@ -1,15 +1,21 @@
-// The thumbnail view control. This declaration holds the members that the item list's automation
-// methods, item preparation and the refresh timer need; the control object's other members, its
-// message and dispatch maps and its framework base class join it here.
+// The thumbnail view control: one object per embedded view, on the framework's control base. It owns
+// the item list, the child windows, the colours, pens, fonts, cursors and bitmaps used for drawing and
+// the timer ids, and holds the host interface that in-place activation obtains from the container.
+// Members are grouped by the subsystem that gives them their meaning.
 #pragma once
 
 #include "control/show_flags.h"
 #include "control/thumb_host.h"
+#include "editors/comment_edit.h"
+#include "editors/keyword_list.h"
+#include "input/tip_wnd.h"
 #include "model/item_list.h"
 #include "model/thumbnail_cache.h"
-#include "platform/framework/afx_controls.h"
-#include "platform/framework/afx_gdi.h"
 #include "platform/core/types.h"
+#include "platform/framework/afx_controls.h"
+#include "platform/framework/afx_dragdrop.h"
+#include "platform/framework/afx_gdi.h"
+#include "platform/framework/afx_olectl.h"
 
 // Bands of the client area above the item view: the title band, the header band (m_iHeaderH high)
 // and one pixel row.
@@ -21,12 +27,50 @@ inline constexpr UINT_PTR REFRESH_TIMER_ID = 2;
 inline constexpr UINT REFRESH_AFTER_INSERT_MS = 1000;
 inline constexpr UINT REFRESH_AFTER_DELETE_MS = 100;
 
-class CMosaroCtrl {
- public:
-  CMosaroCtrl() = default;
-  CMosaroCtrl(const CMosaroCtrl&) = delete;
-  CMosaroCtrl& operator=(const CMosaroCtrl&) = delete;
+// Child ids of the control's own child windows (the editors' ids are in their headers).
+inline constexpr UINT IDC_SCROLL_BAR = 1000;
+inline constexpr UINT IDC_SIZE_SPIN = 1105;
+inline constexpr UINT IDC_FONT_BUTTON = 1006;
 
+// Messages the editors post to the control, and the keyword menu's commands.
+inline constexpr UINT WM_RENAME_COMMIT = WM_USER + 200;
+inline constexpr UINT WM_RENAME_CANCEL = WM_USER + 201;
+inline constexpr UINT WM_SIZE_ENTER = WM_USER + 202;
+inline constexpr UINT WM_SIZE_ESCAPE = WM_USER + 203;
+inline constexpr UINT WM_KEYWORD_MENU = WM_USER + 300;
+inline constexpr UINT ID_ASSIGN_KEYWORD = 1225;
+inline constexpr UINT ID_REMOVE_KEYWORD = 1226;
+
+// The wheel message of early wheel-mouse drivers; 0 (matching nothing) unless registered at load.
+extern UINT s_uMsWheel;
+
+class CMosaroCtrl : public COleControl {
+ public:
+  CMosaroCtrl();
+  ~CMosaroCtrl() override;
+
+  // --- control object (control/): framework overridables and the in-place activation verb ---
+  void GetClassID(CLSID* pClsid) override;
+  UINT GetUserTypeNameID() override;
+  DWORD GetMiscStatus() override;
+  DWORD GetControlFlags() override;
+  void DoPropExchange(CPropExchange* pPX) override;
+  BOOL IsInvokeAllowed(DISPID dispid) override;
+  BOOL OnDoVerb(LONG iVerb, LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override;
+  BOOL OnSetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+  BOOL OnProperties(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override;
+  // The in-place activation verb's work; it also connects the host.
+  virtual HRESULT ActivateInPlace(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
+
+  BOOL m_bCreated = 0;    // the child windows exist; never cleared
+  BOOL m_bSiteReady = 0;  // the in-place site has been asked for
+  UINT m_nCtrlId = 0;     // the control window's own child id in its container
+  CTipWnd m_wndTip;       // (the other child windows are with their subsystems below)
+
+  // --- host link: the host interface, once connected ---
+  IThumbHost* m_pHost = nullptr;
+
+  // --- item list (model/) ---
   // Copies the control's window and host into the item list (on connecting to the host).
   void LinkItemList();
 
@@ -46,21 +90,30 @@ class CMosaroCtrl {
 
   // Timer 2: kill it and repaint everything.
   void OnRefreshTimer();
-
-  // Repaint operations and editor closing used here.
+  // Everything repainted, drawing restarting at the first item.
   void InvalidateView(BOOL bErase);
-  void EndCommentEdit();
-  void HideKeywordList();
-  BOOL EndRename(BOOL bCommit);
 
-  HWND m_hWnd;                      // the control window; null before it exists
-  IThumbHost* m_pHost = nullptr;    // the host, once connected
   CItemList m_ItemList;
-  LONG m_iCount = 0;                // item count used by layout, drawing and input
-  BOOL m_bRedraw = TRUE;            // drawing and the refresh timer are on until SetRedraw
+  LONG m_iCount = 0;  // item count used by layout, drawing and input
   UINT_PTR m_nRefreshTimer = REFRESH_TIMER_ID;
-  DWORD m_dwShowFlags = 0;
-  LONG m_iHoverItem = -1;
+
+  // --- host metrics: base cell size and thumbnail cache, as the host gives them (model/) ---
+  void SetThumbnailCache(LONG iCacheX, LONG iCacheY, LONG iCacheCnt, LONG* pCache);
+  void RefreshHostMetrics();
+
+  LONG m_iBaseW = 0;
+  LONG m_iBaseH = 0;
+  LONG m_iCacheX = 0;
+  LONG m_iCacheY = 0;
+  LONG m_iCacheCnt = 0;
+  CBorrowedDC m_dcCache;  // the host's cache DC; never deleted by the control
+
+  // --- automation state ---
+  BOOL m_bRedraw = TRUE;  // drawing and the refresh timer are on until SetRedraw
+
+  // --- display mode, grid and scroll position (view/), read by painting and input ---
+  LONG m_lDispMode = 1;
+  LONG m_iCellW = 64;
   LONG m_iCols = 0;
   LONG m_iRows = 0;
   LONG m_iFirstCol = 0;
@@ -112,7 +165,6 @@ class CMosaroCtrl {
   CSpinButtonCtrl m_wndSpin;    // child 1105, the size bar's spin
   CButton m_wndFontButton;      // child 1006, the size bar's Font button
   // --- end of view metrics ---
-
   // --- paint pipeline (view/): WM_PAINT, OnDraw, interruption and the repaint operations ---
   void OnPaint();
   void OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid);
@@ -130,15 +182,23 @@ class CMosaroCtrl {
   COLORREF m_clrText = GetSysColor(COLOR_WINDOWTEXT);
   // --- end of paint pipeline ---
 
-  // --- host metrics: base cell size and thumbnail cache, as the host gives them ---
-  void RefreshHostMetrics();
+  // --- item drawing resources (view/): colours, pens, pictures and the list columns ---
+  COLORREF m_clrSelText = 0;   // COLOR_WINDOW
+  COLORREF m_clrMarked = 0;    // COLOR_WINDOWTEXT
+  COLORREF m_clrDimmed = 0;    // COLOR_WINDOWTEXT
+  CPen* m_pPenDark = nullptr;  // solid, width 1, COLOR_WINDOWTEXT
+  CPen* m_pPenLight = nullptr; // solid, width 1, COLOR_BTNHIGHLIGHT
+  HBITMAP m_pIconBitmap;       // the host's placeholder picture for items without an image record
+  CBitmap m_bmpNotCached;      // bitmap resource 408
+  // Column titles, widths (shares of the row), show flags and text formats of the list columns.
+  LPCSTR m_pszColTitle[8] = {"Name", "Path", "Size (Kb)", "Date/Time", "Dimensions", "Resolution", "Annotation",
+                             "Keywords"};
+  float m_fColWidth[8] = {0.18F, 0.18F, 0.08F, 0.12F, 0.12F, 0.08F, 0.18F, 0.06F};
+  DWORD m_dwColFlag[8] = {SHOW_NAME, SHOW_FOLDER, SHOW_SIZE, SHOW_DATE, SHOW_DIMS, SHOW_RES, SHOW_ANNOTATION,
+                          SHOW_KEYWORDS};
+  DWORD m_dwColFormat[8] = {0, 0, 2, 0, 0, 0, 0, 0};
+  float m_fColTotal = 0;
 
-  LONG m_iBaseW = 0;
-  LONG m_iBaseH = 0;
-  LONG m_iCacheX = 0;
-  LONG m_iCacheY = 0;
-  LONG m_iCacheCnt = 0;
-  CBorrowedDC m_dcCache;  // the host's cache DC; never deleted by the control
 
   // --- item text (text/): show flags and the display texts of the item last formatted ---
   void SetShowFlags(LONG lFlags);
@@ -146,8 +206,7 @@ class CMosaroCtrl {
 
   CFont* m_pFont = nullptr;  // the control font (SetControlFont); null: the DC's own font
 
-  LONG m_lDispMode = 1;
-  LONG m_iCellW = 64;
+  DWORD m_dwShowFlags = SHOW_NAME | SHOW_THUMBS;
   char m_szSep[8] = " \n";
   char m_szItemText[4096] = {};
   char m_szName[4096] = {};
@@ -162,9 +221,89 @@ class CMosaroCtrl {
   // The list columns' texts in column order; never changes.
   LPSTR const m_pszColText[8] = {m_szName, m_szFolder, m_szSize, m_szDate,
                                  m_szDims, m_szRes, m_szAnnotation, m_szKeywords};
-  // --- end of item text ---
+
+  // --- selection, mouse, keyboard and name tip (input/) ---
+  LONG m_iCurItem = -1;
+  LONG m_iRangeStart = -1;
+  LONG m_iPrevFocus = -1;
+  LONG m_iFocus = -1;
+  LONG m_iHoverItem = -1;
+  LONG m_iPrevHover = -2;
+  LONG m_iTipDelay = 5000;
+  BOOL m_bSizing = 0;
+  BOOL m_bTipShow = 0;
+  BOOL m_bDragged = 0;
+  BOOL m_bDeferSel = 0;
+  BOOL m_bDblClk = 0;
+  LONG m_iSearchLen = 0;
+  char m_szSearch[255] = {};
+  UINT_PTR m_nTipTimer = 1;
+  UINT_PTR m_nSearchTimer = 3;
+  UINT_PTR m_nRenameTimer = 4;
+  ListItem* m_pTipItem = nullptr;
+  HCURSOR m_hArrowCursor;  // the system arrow cursor
+  HCURSOR m_hSizeCursor;   // cursor resource 409: the divider-drag cursor; the module's, never destroyed
+
+  // --- drag and drop (input/) ---
+  HGLOBAL m_hDropData;
+  LONG m_iDropSize = 0;
+  LONG m_iDropUsed = 0;
+  COleDropSource m_dropSource;
+  COleDataSource m_dataSource;
+
+  // --- in-place editors and size bar (editors/) ---
+  void EndCommentEdit();
+  void HideKeywordList();
+  BOOL EndRename(BOOL bCommit);
+
+  CFont* m_pSmallFont = nullptr;  // "Small Fonts", the size bar's font
+  CCommentEdit m_wndComment;
+  CKeywordList m_wndKeywords;
+  // (the size bar's spin and Font button are with the view metrics)
+
+  // --- message handlers (the message map; each is specified with its subsystem) ---
+  int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  void OnSize(UINT nType, int cx, int cy);
+  void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+  LRESULT OnMsWheel(WPARAM wParam, LPARAM lParam);
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnLButtonDblClk(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  void OnTimer(UINT_PTR nIDEvent);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKillFocus(CWnd* pNewWnd);
+  void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  void OnDropFiles(HDROP hDropInfo);
+  void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+  void OnDestroy();
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  void OnParentNotify(UINT message, LPARAM lParam);
+  LRESULT OnNcHitTest(CPoint point);
+  LRESULT OnRenameCommit(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRenameCancel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSizeEnter(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSizeEscape(WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeywordMenu(WPARAM wParam, LPARAM lParam);
+  void OnAssignKeyword();
+  void OnRemoveKeyword();
+  void OnFontButton();
+  void OnSizeSpinDeltaPos(NMHDR* pNMHDR, LRESULT* pResult);
+  void OnSizeEditKillFocus();
+
+  DECLARE_OLETYPELIB(CMosaroCtrl)
+  DECLARE_MESSAGE_MAP()
 
  private:
+  void CreateChildWindows();
+  void ConnectHost();
+
   void ClearItemTexts();
   void FormatFieldTexts(const FileEntry* pfe, const ImageInfo* pii);
   void FormatFolderText(const FileEntry* pfe);

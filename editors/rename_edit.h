@@ -2,11 +2,14 @@
 // created it. Its editing behaviour belongs to the rename editor; the show flags re-create it.
 #pragma once
 
-#include "platform/framework/afx_controls.h"
+#include "editors/in_place_edit.h"
 
 inline constexpr UINT IDC_RENAME_EDIT = 1004;
 
-class CRenameEdit : public CEdit {};
+class CRenameEdit : public CInPlaceEdit {
+ public:
+  CRenameEdit() : CInPlaceEdit(TRUE) {}
+};
 
 // Shared by every control of the module; lives until the module is unloaded.
 extern CRenameEdit s_wndRename;

@@ -1,4 +1,6 @@
-// Host metrics: the base cell size and the thumbnail cache, pulled from the host.
+// Host metrics: the base cell size and the thumbnail cache, pulled from the host or pushed by it.
+#include <cstdint>
+
 #include "control/mosaro_ctrl.h"
 
 void CMosaroCtrl::RefreshHostMetrics() {
@@ -8,4 +10,13 @@ void CMosaroCtrl::RefreshHostMetrics() {
   HDC hCache{};
   m_pHost->GetThumbnailCache(&m_iCacheX, &m_iCacheY, &m_iCacheCnt, &hCache);
   m_dcCache.Borrow(hCache);
+}
+
+// The host pushes its cache: slot width, strip height, slot count and the DC the value at pCache
+// names. Nothing is repainted.
+void CMosaroCtrl::SetThumbnailCache(LONG iCacheX, LONG iCacheY, LONG iCacheCnt, LONG* pCache) {
+  m_iCacheX = iCacheX;
+  m_iCacheY = iCacheY;
+  m_iCacheCnt = iCacheCnt;
+  m_dcCache.Borrow(pCache ? HDC(static_cast<std::uint32_t>(*pCache)) : HDC());
 }

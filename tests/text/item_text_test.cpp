@@ -369,6 +369,7 @@ TEST_F(ItemTextTest, MappedFolderLongerThanItsColumnIsCut) {
   EXPECT_EQ(std::string(ctrl_->m_szFolder), std::string(1023, 'z'));
   EXPECT_STREQ(ctrl_->m_szSize, "1206") << "the texts after the folder are intact";
   EXPECT_EQ(Text(), std::string(1023, 'z') + ", 1206");
+  ctrl_->m_pHost = nullptr;  // the local host goes before the control, which would release it
 }
 
 }  // namespace

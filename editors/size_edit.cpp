@@ -1,0 +1,3 @@
+#include "editors/size_edit.h"
+
+CSizeEdit s_wndSizeEdit;
