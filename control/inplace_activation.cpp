@@ -57,8 +57,9 @@ HRESULT CMosaroCtrl::ActivateInPlace(LPMSG, HWND, LPCRECT lpRect) {
         ShowWindow(SW_SHOW);
         SetFocus();
       } else {
-        const RECT rcStored = m_rcPos;
-        m_bInPlaceActive = CreateControlWindow(hWndSite, rcStored, &rcClip);
+        // The stored position decides the clipping; without one yet, the container's position does.
+        const RECT rcCreate = IsRectEmpty(&m_rcPos) ? rcPos : m_rcPos;
+        m_bInPlaceActive = CreateControlWindow(hWndSite, rcCreate, &rcClip);
       }
       OnSetObjectRects(&rcPos, &rcClip);
     }

@@ -43,7 +43,7 @@ BOOL CMosaroCtrl::OnProperties(LPMSG, HWND, LPCRECT) {
   const HINSTANCE hModule = ControlResourceModule();
   const platform::controls::DialogTemplate page = PageTemplate(hModule);
   const std::string title = ModuleString(hModule, IDS_MOSARO_PPG_CAPTION, "General");
-  const std::string caption = ModuleString(hModule, IDS_MOSARO, "Mosaro Control") + " Properties";
+  const std::string caption = ModuleString(hModule, IDS_MOSARO, "Mosaro Control");
 
   PROPSHEETPAGE psp;
   psp.hInstance = hModule;
