@@ -5,4 +5,8 @@
 
 inline constexpr UINT IDC_KEYWORD_LIST = 1003;
 
-class CKeywordList : public CListBox {};
+class CKeywordList : public CListBox {
+ public:
+  // Adds the keywords of a ";"-separated text as entries.
+  void AddKeywords(const char* text);
+};

@@ -59,6 +59,7 @@ void ViewFixture::SetUp() {
 void ViewFixture::TearDown() {
   EXPECT_TRUE(host.Violations().empty()) << host.ViolationText();
   g_ctrl = nullptr;
+  ctrl->m_pFont = nullptr;  // the fixture's own font: the control deletes only the font it made
   ctrl.reset();
   DestroyWindow(hwnd);
   font.DeleteObject();
