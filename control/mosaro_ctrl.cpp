@@ -12,6 +12,11 @@ UINT s_uMsWheel = 0;
 
 IMPLEMENT_OLETYPELIB(CMosaroCtrl, LIBID_MOSAROLib, MOSAROLIB_VER_MAJOR, MOSAROLIB_VER_MINOR)
 
+// The properties verb shows the framework's property frame with this one page.
+BEGIN_PROPPAGEIDS(CMosaroCtrl, 1)
+  PROPPAGEID(CLSID_MosaroPropPage)
+END_PROPPAGEIDS(CMosaroCtrl)
+
 namespace {
 
 CFont* MakeSmallFont() {

@@ -58,7 +58,6 @@ class CMosaroCtrl : public COleControl {
   BOOL IsInvokeAllowed(DISPID dispid) override;
   BOOL OnDoVerb(LONG iVerb, LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override;
   BOOL OnSetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
-  BOOL OnProperties(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override;
   // The in-place activation verb's work; it also connects the host.
   virtual HRESULT ActivateInPlace(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
 
@@ -298,6 +297,7 @@ class CMosaroCtrl : public COleControl {
   void OnSizeEditKillFocus();
 
   DECLARE_OLETYPELIB(CMosaroCtrl)
+  DECLARE_PROPPAGEIDS(CMosaroCtrl)
   DECLARE_MESSAGE_MAP()
 
  private:

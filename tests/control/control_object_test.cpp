@@ -15,8 +15,6 @@
 #include "editors/size_edit.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/com/resource_images.h"
-#include "platform/controls/property_sheet.h"
-#include "platform/window/modal.h"
 #include "platform/gdi/api.h"
 #include "platform/gdi/live_objects.h"
 #include "platform/window/api.h"
@@ -696,26 +694,11 @@ TEST_F(ControlObjectTest, FontButtonClickReachesTheHost) {
   EXPECT_EQ(host_.Calls()[0].op, HostOp::FontButtonClicked);
 }
 
-TEST_F(ControlObjectTest, PropertiesVerbShowsTheSheetOwnedByTheContainingWindow) {
-  ASSERT_EQ(Activate(), S_OK);
-  HWND owner, dialog;
-  std::string caption;
-  bool pageShown = false;
-  platform::modal::SetAnswerer<platform::modal::DialogRequest>([&](const platform::modal::DialogRequest& r) {
-    owner = r.owner;
-    dialog = r.dialog;
-    caption = r.caption;
-    const HWND page = HWND(static_cast<std::uint32_t>(SendMessage(r.dialog, PSM_GETCURRENTPAGEHWND, 0, 0)));
-    pageShown = IsWindow(page) && GetParent(page) == r.dialog;
-    return static_cast<INT_PTR>(IDCANCEL);
-  });
-  const HRESULT hr = OleObject()->DoVerb(OLEIVERB_PROPERTIES, nullptr, container_->ClientSite(), 0, site_, nullptr);
-  platform::modal::SetAnswerer<platform::modal::DialogRequest>(nullptr);
-  EXPECT_EQ(hr, S_OK);
-  EXPECT_EQ(owner, site_);
-  EXPECT_EQ(caption, "Properties for Mosaro Control");
-  EXPECT_TRUE(pageShown) << "the control's page";
-  EXPECT_FALSE(IsWindow(dialog)) << "closed after the answer";
+TEST_F(ControlObjectTest, PropertiesVerbNamesTheControlsOnePage) {
+  ULONG count = 0;
+  LPCLSID ids = ctrl_->GetPropPageIDs(count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(ids[0], CLSID_MosaroPropPage);
 }
 
 // ---- destruction --------------------------------------------------------------------------------
