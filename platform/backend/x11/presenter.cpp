@@ -50,8 +50,10 @@ void FreeImage(Display* dpy, XImage*& image, XShmSegmentInfo& shm, bool& shared)
 
 Presenter::Presenter(Display* dpy, Visual* visual, int depth, bool tryShm) : dpy_(dpy), visual_(visual), depth_(depth) {
   if (tryShm && XShmQueryExtension(dpy_)) shmEvent_ = XShmGetEventBase(dpy_) + ShmCompletion;
-  fastPixels_ = ImageByteOrder(dpy_) == LSBFirst && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
-                visual_->blue_mask == 0xFF;
+  fastPixels_ = depth_ == 24 && ImageByteOrder(dpy_) == LSBFirst && visual_->red_mask == 0xFF0000 &&
+                visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
+  // A visual with alpha shows the windows opaque.
+  if (depth_ == 32) opaqueBits_ = 0xFFFFFFFFul & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
 }
 
 Presenter::~Presenter() {
@@ -181,7 +183,7 @@ void Presenter::Compose(HWND topLevel, Image& img, const RECT& screenRect) {
       std::memset(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line + (screenRect.left - img.xRect.left) * 4, 0,
                   static_cast<std::size_t>(screenRect.right - screenRect.left) * 4);
     } else {
-      for (int x = screenRect.left; x < screenRect.right; ++x) XPutPixel(out, x - img.xRect.left, dy, 0);
+      for (int x = screenRect.left; x < screenRect.right; ++x) XPutPixel(out, x - img.xRect.left, dy, opaqueBits_);
     }
   }
   for (HWND h : window::VisibleTreeBackToFront(topLevel)) {
@@ -202,7 +204,7 @@ void Presenter::Compose(HWND topLevel, Image& img, const RECT& screenRect) {
         } else {
           for (int x = 0; x < r.right - r.left; ++x) {
             std::uint32_t p = src[x];
-            unsigned long pixel = 0;
+            unsigned long pixel = opaqueBits_;
             auto place = [&](unsigned long mask, unsigned value) {
               if (!mask) return;
               int shift = __builtin_ctzl(mask);

@@ -47,6 +47,7 @@ class Presenter {
   int depth_;
   int shmEvent_ = -1;  // event code of ShmCompletion, -1 without MIT-SHM
   bool fastPixels_ = false;  // the image's pixel layout is the stores' 0x00RRGGBB
+  unsigned long opaqueBits_ = 0;  // alpha bits of a 32-bit visual, all set
   std::unordered_map<std::uint32_t, std::unique_ptr<Image>> images_;
 };
 

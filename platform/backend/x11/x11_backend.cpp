@@ -38,7 +38,12 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
   if (!dpy) return nullptr;
   int screen = DefaultScreen(dpy);
   XVisualInfo vi;
-  if (!XMatchVisualInfo(dpy, screen, 24, TrueColor, &vi) && !XMatchVisualInfo(dpy, screen, 32, TrueColor, &vi)) {
+  // 24-bit true colour is the stores' own layout; other true-colour displays are converted. A
+  // 32-bit visual (with alpha, which a compositor would honour) only when there is nothing else.
+  int depth = DefaultDepth(dpy, screen);
+  if (!XMatchVisualInfo(dpy, screen, 24, TrueColor, &vi) &&
+      !(depth != 32 && XMatchVisualInfo(dpy, screen, depth, TrueColor, &vi)) &&
+      !XMatchVisualInfo(dpy, screen, 32, TrueColor, &vi)) {
     std::fprintf(stderr, "x11: the display has no true-colour visual\n");
     XCloseDisplay(dpy);
     return nullptr;

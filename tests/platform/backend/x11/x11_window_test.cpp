@@ -49,6 +49,24 @@ TEST_F(X11Window, MappedWindowShowsItsPaintedPixels) {
   }
 }
 
+// A 16-bit display gets the pixels converted to its layout (colours that 5-6-5 bits hold exactly).
+TEST_F(X11Window, ShallowDisplaysGetConvertedPixels) {
+  auto shallow = Xvfb::Start(640, 480, {}, 16);
+  setenv("DISPLAY", server_->display().c_str(), 1);
+  if (!shallow) GTEST_SKIP() << "a second Xvfb could not start";
+  ASSERT_TRUE(platform::x11::Install(shallow->display().c_str()));
+  Probe probe(shallow->display());
+  constexpr COLORREF kExactRed = RGB(248, 0, 0), kExactTeal = RGB(0, 128, 136);
+  HWND frame = Frame("shallow", 30, 30, 200, 150, kExactRed);
+  HWND child = Child(frame, 10, 10, 40, 30, kExactTeal);
+  RECT c = ClientScreen(frame), cc = ClientScreen(child);
+  EXPECT_TRUE(Pump([&] {
+    return probe.RegionIs(RECT{cc.right, c.top, c.right, c.bottom}, kExactRed) && probe.RegionIs(cc, kExactTeal);
+  }));
+  DestroyWindow(frame);
+  ASSERT_TRUE(platform::x11::Install(server_->display().c_str()));
+}
+
 TEST_F(X11Window, PopupsAreOverrideRedirectAtTheirWholeRectangle) {
   HWND owner = Frame("owner", 40, 40, 200, 150, kRed);
   HWND tip = CreateWindowEx(WS_EX_TOOLWINDOW, kPaintingClass, "tip", WS_POPUP | WS_VISIBLE, 300, 320, 80, 24, owner,

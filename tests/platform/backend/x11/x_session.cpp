@@ -30,6 +30,17 @@ std::uint64_t NowMs() {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// A pixel of an image in any true-colour layout, its channels widened to 8 bits.
+COLORREF ColorOf(const XImage* img, unsigned long p) {
+  auto channel = [&](unsigned long mask) -> unsigned {
+    if (!mask) return 0;
+    int shift = __builtin_ctzl(mask), bits = __builtin_popcountl(mask);
+    unsigned v = static_cast<unsigned>((p & mask) >> shift);
+    return bits >= 8 ? v >> (bits - 8) : v << (8 - bits);
+  };
+  return RGB(channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask));
+}
+
 }  // namespace
 
 std::optional<Process> Process::Spawn(const std::vector<std::string>& argv, const std::string& stdoutPath) {
@@ -80,10 +91,10 @@ int Run(const std::vector<std::string>& argv, int timeoutMs) {
   return p ? p->Wait(timeoutMs) : -1;
 }
 
-std::unique_ptr<Xvfb> Xvfb::Start(int width, int height, const std::vector<std::string>& extra) {
+std::unique_ptr<Xvfb> Xvfb::Start(int width, int height, const std::vector<std::string>& extra, int depth) {
   int fds[2];
   if (pipe(fds) != 0) return nullptr;
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   // -displayfd: the server picks a free display number and writes it to the pipe when ready.
   std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
                                 "-noreset", "+extension", "MIT-SHM"};
@@ -139,9 +150,9 @@ Probe::~Probe() {
 COLORREF Probe::PixelAt(int x, int y) {
   XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!img) return CLR_INVALID;
-  unsigned long p = XGetPixel(img, 0, 0);
+  COLORREF c = ColorOf(img, XGetPixel(img, 0, 0));
   XDestroyImage(img);
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  return c;
 }
 
 bool Probe::RegionIs(const RECT& r, COLORREF color) {
@@ -151,8 +162,7 @@ bool Probe::RegionIs(const RECT& r, COLORREF color) {
   bool all = true;
   for (int y = 0; all && y < r.bottom - r.top; ++y)
     for (int x = 0; all && x < r.right - r.left; ++x) {
-      unsigned long p = XGetPixel(img, x, y);
-      all = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == color;
+      all = ColorOf(img, XGetPixel(img, x, y)) == color;
     }
   XDestroyImage(img);
   return all;
@@ -253,7 +263,7 @@ bool Probe::Screenshot(const std::string& pngPath) {
   if (!img) return false;
   platform::gdi::Surface shot(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) shot.Row(y)[x] = static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+    for (int x = 0; x < w; ++x) shot.Row(y)[x] = platform::gdi::PixelFromColor(ColorOf(img, XGetPixel(img, x, y)));
   XDestroyImage(img);
   return platform::gdi::WriteSurfacePng(shot, pngPath.c_str());
 }

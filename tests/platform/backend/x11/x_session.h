@@ -47,7 +47,8 @@ int Run(const std::vector<std::string>& argv, int timeoutMs = 10000);
 // A private X server on a free display number, with DISPLAY set to it while it lives.
 class Xvfb {
  public:
-  static std::unique_ptr<Xvfb> Start(int width = 1024, int height = 768, const std::vector<std::string>& extra = {});
+  static std::unique_ptr<Xvfb> Start(int width = 1024, int height = 768, const std::vector<std::string>& extra = {},
+                                     int depth = 24);
   ~Xvfb();
   const std::string& display() const { return display_; }
 
