@@ -136,16 +136,18 @@ HWND SetFocus(HWND hwnd) {
     if (alive.Destroyed()) return HWND();
   }
   HWND current = s.focus;  // activation may have moved it
+  // The new focus is recorded before the old window hears of its loss, so a window that hides
+  // itself while losing the focus finds the focus already elsewhere and does not lose it again.
+  s.focus = hwnd;
   if (current) {
     SendMessage(current, WM_KILLFOCUS, hwnd.v, 0);
     // A WM_KILLFOCUS handler that moved the focus itself wins.
-    if (s.focus != current) return old;
+    if (s.focus != hwnd) return old;
   }
   if (alive.Destroyed()) {
     s.focus = HWND();
     return old;
   }
-  s.focus = hwnd;
   SendMessage(hwnd, WM_SETFOCUS, current.v, 0);
   return old;
 }

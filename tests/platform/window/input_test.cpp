@@ -45,6 +45,33 @@ TEST_F(InputTest, HidingOrDestroyingTheFocusWindowMovesFocusToTheParent) {
   EXPECT_EQ(GetFocus(), top);
 }
 
+TEST_F(InputTest, WindowHidingItselfWhileLosingTheFocusLosesItOnce) {
+  // An in-place editor hides itself when it loses the focus; the focus must go where it was sent.
+  HWND top = Top();
+  HWND edit = Child(top, 1, 0, 0, 50, 50);
+  HWND other = Child(top, 2, 60, 0, 50, 50);
+  int kills = 0;
+  HWND target = other;
+  Handle(edit, [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (msg != WM_KILLFOCUS) return std::nullopt;
+    ++kills;
+    EXPECT_EQ(GetFocus(), target) << "the new focus is known while the old window hears of its loss";
+    ShowWindow(h, SW_HIDE);
+    return 0;
+  });
+  SetFocus(edit);
+  SetFocus(other);
+  EXPECT_EQ(kills, 1);
+  EXPECT_EQ(GetFocus(), other);
+  // Losing the focus to the parent, as the hidden editor's owner does, ends the same way.
+  ShowWindow(edit, SW_SHOW);
+  SetFocus(edit);
+  target = top;
+  SetFocus(top);
+  EXPECT_EQ(kills, 2);
+  EXPECT_EQ(GetFocus(), top);
+}
+
 TEST_F(InputTest, FocusInAnotherTopLevelActivatesIt) {
   HWND one = Top(0, 0, 100, 100);
   HWND two = Top(200, 0, 100, 100);
