@@ -178,7 +178,7 @@ Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box) {
   }
   jpeg_create_decompress(&d->cinfo);
   // Progressive pictures keep all coefficients in memory; a hostile header must not take all of it.
-  d->cinfo.mem->max_memory_to_use = 1024L * 1024 * 1024;
+  d->cinfo.mem->max_memory_to_use = 512L * 1024 * 1024;
   jpeg_stdio_src(&d->cinfo, file);
   run(*d);
   jpeg_destroy_decompress(&d->cinfo);

@@ -17,7 +17,7 @@ namespace host::codecs {
 namespace {
 
 constexpr std::uint32_t kMaxSide = 1u << 16;                   // larger pictures are refused
-constexpr std::uint64_t kMaxInterlacedBytes = 1ull << 30;      // whole-image buffer for interlaced files
+constexpr std::uint64_t kMaxInterlacedBytes = 1ull << 28;      // whole-image buffer for interlaced files
 
 struct PngDecode {
   png_structp png = nullptr;
