@@ -9,6 +9,16 @@ namespace {
 constexpr int kPasteTimeoutMs = 1000;
 }
 
+namespace {
+// The most one property change can carry; longer texts would need a transfer in pieces (INCR),
+// which this side does not offer, so such requests are refused rather than failing on the wire.
+std::size_t MaxPropertyBytes(Display* dpy) {
+  long units = XExtendedMaxRequestSize(dpy);
+  if (units <= 0) units = XMaxRequestSize(dpy);
+  return static_cast<std::size_t>(units) * 4 - 1024;
+}
+}  // namespace
+
 void AnswerTextRequest(Display* dpy, const Atoms& atoms, const XSelectionRequestEvent& e, const std::string& text,
                        std::initializer_list<Atom> targets) {
   XSelectionEvent reply{};
@@ -28,7 +38,7 @@ void AnswerTextRequest(Display* dpy, const Atoms& atoms, const XSelectionRequest
     XChangeProperty(dpy, e.requestor, property, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
     reply.property = property;
-  } else {
+  } else if (text.size() <= MaxPropertyBytes(dpy)) {
     for (Atom t : targets)
       if (t == e.target) {
         Atom type = t == atoms.text ? atoms.utf8String : t;
