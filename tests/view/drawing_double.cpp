@@ -1,29 +1,26 @@
-#include "tests/view/drawing_double.h"
-
+// A test double of the item and band drawing that OnDraw hands over to, for the layout and paint
+// pipeline tests until the control's own item drawing is linked with them. The item loop follows
+// the control's contract with the pipeline: it walks the positions from the resume position, keeps
+// m_iDrawFrom at the item about to be drawn, asks CheckInterrupt before each item in the invalid
+// area, prepares each item it draws (the host sees the image-record lookup) and resets the resume
+// position after a pass that ran to its end. Tests observe it as they observe the real drawing:
+// through the host's log and the window's pixels.
 #include <cmath>
 
 #include "control/mosaro_ctrl.h"
 
-namespace mosaro::test {
+namespace {
 
-DrawLog& Drawn() {
-  static DrawLog log;
-  return log;
-}
+constexpr COLORREF kDrawnCell = RGB(0x20, 0xC0, 0x40);
+constexpr COLORREF kHeaderBand = RGB(0xC0, 0x40, 0x20);
 
-}  // namespace mosaro::test
-
-using mosaro::test::DrawLog;
-using mosaro::test::Drawn;
+}  // namespace
 
 void CMosaroCtrl::DrawView(CDC* pdc, const RECT* pArea, const RECT* pInvalid) {
-  DrawLog& log = Drawn();
-  log.passes.emplace_back();
-  log.invalid.push_back(*pInvalid);
   const int cellW = CellW(), cellH = CellH();
   const int lastRow = m_iFirstRow + static_cast<int>(std::ceil(double(pArea->bottom - pArea->top) / cellH)) - 1;
   const int lastCol = m_iFirstCol + static_cast<int>(std::ceil(double(pArea->right - pArea->left) / cellW)) - 1;
-  CBrush cell(mosaro::test::kDrawnCell);
+  CBrush cell(kDrawnCell);
   m_bInterrupted = FALSE;
   for (int i = m_iDrawFrom; i < m_iCount; ++i) {
     int row = 0, col = 0;
@@ -37,16 +34,15 @@ void CMosaroCtrl::DrawView(CDC* pdc, const RECT* pArea, const RECT* pInvalid) {
     if (!IntersectRect(&common, &test, pInvalid)) continue;
     m_bInterrupted = CheckInterrupt();
     if (m_bInterrupted) return;
+    PrepareItem(i, TRUE);
     const RECT inner = {x + 1, y + 1, x + cellW - 1, y + cellH - 1};
     pdc->FillRect(&inner, &cell);
-    log.passes.back().push_back(i);
   }
   m_iDrawFrom = 0;
 }
 
 void CMosaroCtrl::DrawHeader(CDC* pdc, const RECT* pBounds) {
-  ++Drawn().headers;
-  CBrush band(mosaro::test::kHeaderBand);
+  CBrush band(kHeaderBand);
   const RECT bands = {pBounds->left, pBounds->top, pBounds->right, pBounds->top + 18 + m_iHeaderH};
   pdc->FillRect(&bands, &band);
 }

@@ -1,6 +1,7 @@
 // The paint pipeline on the headless backend with the recording host: drawing switched off, an
 // empty list, passes stopped by mouse input queued for the size bar and by the host's DrawIdle,
 // resumption drawing exactly the items left out, and the repaint operations.
+#include <string>
 #include <vector>
 
 #include "platform/backend/headless/headless.h"
@@ -19,8 +20,6 @@ std::vector<int> Range(int from, int to) {
   return v;
 }
 
-// Centre of the cell that the item drawing fills for a position (grid across, 68 × 64 cells).
-POINT CellCentre(int pos) { return {1 + (pos % 4) * 68 + 34, 38 + (pos / 4) * 64 + 32}; }
 
 class PaintPipeline : public ViewFixture {
  protected:
@@ -32,14 +31,49 @@ class PaintPipeline : public ViewFixture {
     RECT rc;
     return GetUpdateRect(hwnd, &rc, FALSE) != 0;
   }
+  // The positions drawn since the last call, in order: the item drawing prepares each item it
+  // draws, which looks its image record up on the host.
+  std::vector<int> Drawn() {
+    std::vector<int> positions;
+    const std::vector<HostCall> lookups = host.CallsOf(HostOp::LookupImageInfo);
+    for (std::size_t k = seen; k < lookups.size(); ++k) {
+      const std::size_t at = lookups[k].text.rfind("img");
+      positions.push_back(at == std::string::npos ? -1 : std::stoi(lookups[k].text.substr(at + 3, 2)));
+    }
+    seen = lookups.size();
+    return positions;
+  }
+  std::size_t seen = 0;
+  // Whether anything other than the background colour was painted in a rectangle of the client.
+  bool Ink(const RECT& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (WindowPixel(hwnd, x, y) != ctrl->m_clrBack) return true;
+    return false;
+  }
+  // The drawn part of an item's cell: one pixel right of and below its rectangle.
+  RECT Drawing(int pos) {
+    RECT r;
+    ctrl->ItemRect(pos, &r);
+    OffsetRect(&r, 1, 1);
+    InflateRect(&r, -1, -1);
+    return r;
+  }
+  bool BandsDrawn() { return Ink(RECT{0, 0, 300, 36}); }
+  // Sends the pending paint alone, so that a stopped pass is not resumed before the test looks.
+  void PaintOnce() {
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
+    DispatchMessage(&msg);
+  }
   // Fills the list, paints it once whole and forgets what was drawn.
   void FillAndPaint(int n) {
     Fill(n);
     ctrl->InvalidateView(TRUE);
     platform::headless::PumpMessages();
-    ASSERT_EQ(Drawn().passes.size(), 1u);
-    Drawn().Clear();
+    ASSERT_FALSE(Drawn().empty());
     host.ClearCalls();
+    seen = 0;
   }
 };
 
@@ -47,16 +81,13 @@ TEST_F(PaintPipeline, FullPaintDrawsBandsAndEveryVisibleItem) {
   Fill(20);
   ctrl->InvalidateView(TRUE);
   platform::headless::PumpMessages();
-  EXPECT_EQ(Drawn().headers, 1);
-  ASSERT_EQ(Drawn().passes.size(), 1u);
-  EXPECT_EQ(Drawn().passes[0], Range(0, 16));  // rows 0 to 3; row 3 is cut by the view's bottom
+  EXPECT_TRUE(BandsDrawn());
+  EXPECT_EQ(Drawn(), Range(0, 16));  // rows 0 to 3; row 3 is cut by the view's bottom
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
   EXPECT_FALSE(ctrl->m_bInterrupted);
   EXPECT_FALSE(Invalid());
   EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 16u);
-  EXPECT_EQ(WindowPixel(hwnd, 10, 10), kHeaderBand);
-  POINT c = CellCentre(5);
-  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+  EXPECT_TRUE(Ink(Drawing(5)));
   RECT bar;
   GetWindowRect(ctrl->m_wndScroll, &bar);
   EXPECT_EQ(bar, (RECT{284, 37, 300, 237}));  // right of the view, below the bands
@@ -73,25 +104,22 @@ TEST_F(PaintPipeline, DrawingSwitchedOffValidatesWithoutDrawing) {
   ASSERT_TRUE(Invalid());
   platform::headless::PumpMessages();
   EXPECT_FALSE(Invalid());
-  EXPECT_EQ(Drawn().headers, 0);
-  EXPECT_TRUE(Drawn().passes.empty());
+  EXPECT_TRUE(Drawn().empty());
   EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
   // Switched on again, everything is drawn from the first item.
   ctrl->m_iDrawFrom = 3;
   ctrl->m_bRedraw = TRUE;
   ctrl->InvalidateView(TRUE);
   platform::headless::PumpMessages();
-  ASSERT_EQ(Drawn().passes.size(), 1u);
-  EXPECT_EQ(Drawn().passes[0], Range(0, 5));
+  EXPECT_EQ(Drawn(), Range(0, 5));
 }
 
 TEST_F(PaintPipeline, EmptyListFillsTheBackgroundAndDrawsOnlyTheBands) {
   ctrl->InvalidateView(TRUE);
   platform::headless::PumpMessages();
-  EXPECT_EQ(Drawn().headers, 1);
-  EXPECT_TRUE(Drawn().passes.empty());
-  EXPECT_EQ(WindowPixel(hwnd, 10, 10), kHeaderBand);
-  EXPECT_EQ(WindowPixel(hwnd, 150, 150), ctrl->m_clrBack);
+  EXPECT_TRUE(BandsDrawn());
+  EXPECT_FALSE(Ink(RECT{0, 37, 300, 237})) << "the view is background only";
+  EXPECT_TRUE(host.CallsOf(HostOp::ThumbnailWanted).empty());
   EXPECT_EQ(ctrl->m_iVBarW, 0);
   EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
 }
@@ -104,15 +132,13 @@ TEST_F(PaintPipeline, MouseInputForTheSpinStopsThePassAndTheNextPaintDrawsTheRes
     if (call.op == HostOp::DrawIdle && ++idle == 4) ctrl->m_wndSpin.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
   });
   ctrl->InvalidateView(TRUE);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
-  DispatchMessage(&msg);
-  ASSERT_EQ(Drawn().passes.size(), 1u);
-  EXPECT_EQ(Drawn().passes[0], Range(0, 4));
+  PaintOnce();
+  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 4u) << "not asked while the spin's input waits";
+  EXPECT_EQ(Drawn(), Range(0, 4));
   EXPECT_TRUE(ctrl->m_bInterrupted);
   EXPECT_EQ(ctrl->m_iDrawFrom, 4);
-  EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 4u);  // not asked while the spin's input waits
   // The message is still queued for the spin, and what was not drawn is invalid again.
+  MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, ctrl->m_wndSpin, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
   RECT rc;
   ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
@@ -120,52 +146,42 @@ TEST_F(PaintPipeline, MouseInputForTheSpinStopsThePassAndTheNextPaintDrawsTheRes
   ctrl->ItemRect(4, &first);
   ctrl->ItemRect(15, &last);
   EXPECT_EQ(rc, (RECT{first.left, first.top, last.right, 237}));  // within the client area
-  POINT c = CellCentre(5);
-  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), ctrl->m_clrBack);
+  EXPECT_FALSE(Ink(Drawing(5)));
 
   host.SetOnCall(nullptr);
   platform::headless::PumpMessages();  // the spin takes its press; then the resumed paint
-  ASSERT_EQ(Drawn().passes.size(), 2u);
-  EXPECT_EQ(Drawn().passes[1], Range(4, 16));  // exactly the rest, nothing before it
+  EXPECT_EQ(Drawn(), Range(4, 16));  // exactly the rest, nothing before it
   EXPECT_FALSE(ctrl->m_bInterrupted);
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
   EXPECT_FALSE(Invalid());
-  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
-  c = CellCentre(0);
-  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+  EXPECT_TRUE(Ink(Drawing(5)));
+  EXPECT_TRUE(Ink(Drawing(0))) << "the first pass's items stay drawn";
 }
 
 TEST_F(PaintPipeline, FontButtonInputStopsThePassBeforeItsFirstItem) {
   Fill(6);
   ctrl->m_wndFontButton.PostMessage(WM_MOUSEMOVE, 0, 0);
   ctrl->InvalidateView(TRUE);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
-  DispatchMessage(&msg);
-  ASSERT_EQ(Drawn().passes.size(), 1u);
-  EXPECT_TRUE(Drawn().passes[0].empty());
+  PaintOnce();
+  EXPECT_TRUE(Drawn().empty());
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
   EXPECT_TRUE(ctrl->m_bInterrupted);
   EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 0u);
   platform::headless::PumpMessages();
-  ASSERT_EQ(Drawn().passes.size(), 2u);
-  EXPECT_EQ(Drawn().passes[1], Range(0, 6));
+  EXPECT_EQ(Drawn(), Range(0, 6));
 }
 
 TEST_F(PaintPipeline, HostStopsThePassThroughDrawIdle) {
   FillAndPaint(20);
   host.SetDrawIdleStopAfter(6);  // the seventh DrawIdle answers stop
   ctrl->InvalidateView(TRUE);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
-  DispatchMessage(&msg);
-  EXPECT_EQ(Drawn().passes.back(), Range(0, 6));
+  PaintOnce();
   EXPECT_EQ(ctrl->m_iDrawFrom, 6);
   for (const HostCall& call : host.CallsOf(HostOp::DrawIdle)) EXPECT_EQ(call.args, std::vector<LONG>{0});
+  EXPECT_EQ(Drawn(), Range(0, 6));
   host.SetDrawIdleStopAfter(-1);
   platform::headless::PumpMessages();
-  ASSERT_EQ(Drawn().passes.size(), 2u);
-  EXPECT_EQ(Drawn().passes[1], Range(6, 16));
+  EXPECT_EQ(Drawn(), Range(6, 16));
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
 }
 
@@ -173,19 +189,16 @@ TEST_F(PaintPipeline, AnItemInvalidatedBeforeTheResumePositionIsDrawnToo) {
   FillAndPaint(20);
   host.SetDrawIdleStopAfter(6);
   ctrl->InvalidateView(TRUE);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
-  DispatchMessage(&msg);
+  PaintOnce();
   ASSERT_EQ(ctrl->m_iDrawFrom, 6);
+  EXPECT_EQ(Drawn(), Range(0, 6));
   host.SetDrawIdleStopAfter(-1);
   // Before the resumed paint, the focus moves onto item 1: its cell is cleared and must be drawn.
   ctrl->InvalidateItem(1, TRUE);
   EXPECT_EQ(ctrl->m_iDrawFrom, 1);
   platform::headless::PumpMessages();
-  ASSERT_EQ(Drawn().passes.size(), 2u);
-  EXPECT_EQ(Drawn().passes[1], Range(1, 16));
-  const POINT c = CellCentre(1);
-  EXPECT_EQ(WindowPixel(hwnd, c.x, c.y), kDrawnCell);
+  EXPECT_EQ(Drawn(), Range(1, 16));
+  EXPECT_TRUE(Ink(Drawing(1)));
 }
 
 TEST_F(PaintPipeline, MouseInputForOtherWindowsNeverStopsAPass) {
@@ -194,11 +207,8 @@ TEST_F(PaintPipeline, MouseInputForOtherWindowsNeverStopsAPass) {
   ctrl->m_wndScroll.PostMessage(WM_MOUSEMOVE, 0, 0);
   ctrl->m_wndSpin.PostMessage(WM_KEYDOWN, VK_UP, 0);  // not mouse input
   ctrl->InvalidateView(TRUE);
-  MSG msg;
-  ASSERT_TRUE(PeekMessage(&msg, hwnd, WM_PAINT, WM_PAINT, PM_REMOVE));
-  DispatchMessage(&msg);
-  ASSERT_EQ(Drawn().passes.size(), 1u);
-  EXPECT_EQ(Drawn().passes[0], Range(0, 8));
+  PaintOnce();
+  EXPECT_EQ(Drawn(), Range(0, 8));
   EXPECT_FALSE(ctrl->m_bInterrupted);
   EXPECT_EQ(host.CountOf(HostOp::DrawIdle), 8u);
   platform::headless::PumpMessages();
@@ -230,13 +240,17 @@ TEST_F(PaintPipeline, InvalidateItemRepaintsTheCellOrItsLabel) {
   ValidateRect(hwnd, nullptr);
   ctrl->InvalidateItem(19, TRUE);  // row 4 is below the view
   EXPECT_FALSE(Invalid());
-  // A label-only repaint gives the item drawing only the label's area.
+  // A label-only repaint leaves the thumbnail box alone: what is there stays.
+  const RECT box = {69, 102, 69 + 64, 102 + 48};
+  HDC dc = GetDC(hwnd);
+  HBRUSH mark = CreateSolidBrush(RGB(0xEE, 0x11, 0x77));
+  FillRect(dc, &box, mark);
+  DeleteObject(mark);
+  ReleaseDC(hwnd, dc);
   ctrl->InvalidateItem(5, FALSE);
   platform::headless::PumpMessages();
-  ASSERT_EQ(Drawn().invalid.size(), 1u);
-  EXPECT_EQ(Drawn().invalid[0], want);
-  // Cells are drawn one pixel in and tested one pixel wider: 4's test rectangle reaches into 5's.
-  EXPECT_EQ(Drawn().passes[0], (std::vector<int>{4, 5}));
+  EXPECT_EQ(WindowPixel(hwnd, 69 + 32, 102 + 24), RGB(0xEE, 0x11, 0x77));
+  EXPECT_TRUE(Ink(want));
 }
 
 TEST_F(PaintPipeline, InvalidateViewRestartsFromTheFirstItem) {
@@ -250,7 +264,7 @@ TEST_F(PaintPipeline, InvalidateViewRestartsFromTheFirstItem) {
   ctrl->InvalidateView(FALSE);
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
   platform::headless::PumpMessages();
-  EXPECT_EQ(Drawn().passes.back(), Range(0, 12));
+  EXPECT_EQ(Drawn(), Range(0, 12));
   // No rows laid out: nothing to invalidate.
   ctrl->m_iRows = 0;
   ctrl->m_iDrawFrom = 0;

@@ -53,7 +53,7 @@ void ViewFixture::SetUp() {
   Modes(1, 1, SHOW_THUMBS | SHOW_NAME);
   g_ctrl = ctrl.get();
   platform::headless::PumpMessages();
-  Drawn().Clear();
+  host.ClearCalls();
 }
 
 void ViewFixture::TearDown() {
@@ -80,7 +80,7 @@ void ViewFixture::Fill(int n) {
   for (int i = 0; i < n; ++i) {
     char path[32];
     std::snprintf(path, sizeof(path), "C:\\pics\\img%02d.jpg", i);
-    const LONG id = host.AddEntry({.path = path, .size = i, .flags = FE_RENAMABLE});
+    const LONG id = host.AddEntry({.path = path, .size = i, .flags = FE_RENAMABLE | FE_HASINFO});
     ASSERT_EQ(ctrl->InsertThumbnail(id, host.EntryArg(id)), TRUE);
   }
   ASSERT_EQ(ctrl->m_iCount, n);

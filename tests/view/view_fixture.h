@@ -1,6 +1,7 @@
 // A control on a real headless window for the layout and paint tests: a client area of a chosen
 // size, the scroll bar, spin and Font button children, the fixed-metric test font (boxes 5 × 10
-// pixels), a 64 × 48 thumbnail box and a recording host whose entries keep their insertion order.
+// pixels), a 64 × 48 thumbnail box and a recording host whose entries (each with an image record,
+// none in a cache) keep their insertion order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include "control/mosaro_ctrl.h"
 #include "platform/gdi/live_objects.h"
 #include "tests/support/recording_host.h"
-#include "tests/view/drawing_double.h"
 
 namespace mosaro::test {
 
