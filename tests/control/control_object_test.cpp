@@ -685,6 +685,22 @@ TEST_F(ControlObjectTest, CaptionHitsBecomeNoHitOthersPassUnchanged) {
   EXPECT_EQ(SendMessage(ctrl, WM_NCHITTEST, 0, atClient), HTCLIENT);
 }
 
+TEST_F(ControlObjectTest, RefreshTimerReachesTheRefreshThroughTheMessageMap) {
+  ASSERT_EQ(Activate(), S_OK);
+  host_.AddEntry({"/pics/a.jpg", 10});
+  platform::headless::PumpMessages();
+  ValidateRect(ctrl_->m_hWnd, nullptr);
+  ctrl_->m_iDrawFrom = 5;
+  ASSERT_TRUE(ctrl_->InsertThumbnail(host_.IdOf(0), host_.EntryArg(host_.IdOf(0))));
+  platform::headless::Advance(999);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(ctrl_->m_iDrawFrom, 5) << "nothing before 1000 ms";
+  platform::headless::Advance(1);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(ctrl_->m_iDrawFrom, 0) << "WM_TIMER 2 reached the refresh, which repaints from the first item";
+  EXPECT_FALSE(KillTimer(ctrl_->m_hWnd, REFRESH_TIMER_ID)) << "the refresh killed its timer";
+}
+
 TEST_F(ControlObjectTest, FontButtonClickReachesTheHost) {
   ASSERT_EQ(Activate(), S_OK);
   host_.ClearCalls();
