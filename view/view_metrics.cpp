@@ -38,6 +38,15 @@ SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
   return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
+// Grows the scrolled dimension of a grid until every item has a cell, the fixed one made at least
+// 1: the result of adding one line at a time, computed at once.
+void GrowToHold(LONG* pFixed, LONG* pGrown, LONG count) {
+  if (static_cast<LONGLONG>(*pFixed) * *pGrown >= count) return;
+  if (*pFixed == 0) *pFixed = 1;
+  const LONG needed = static_cast<LONG>((static_cast<LONGLONG>(count) + *pFixed - 1) / *pFixed);
+  *pGrown = std::max(*pGrown + 1, needed);
+}
+
 }  // namespace
 
 void CMosaroCtrl::BuildSampleText() {
@@ -132,14 +141,10 @@ void CMosaroCtrl::Relayout() {
       }
       if (!remeasure()) return;
     }
-    while (static_cast<LONGLONG>(m_iRows) * m_iCols < m_iCount) {
-      if (m_lArrangeMode == 0) {
-        if (m_iRows == 0) m_iRows = 1;
-        ++m_iCols;
-      } else {
-        if (m_iCols == 0) m_iCols = 1;
-        ++m_iRows;
-      }
+    if (m_lArrangeMode == 0) {
+      GrowToHold(&m_iRows, &m_iCols, m_iCount);
+    } else {
+      GrowToHold(&m_iCols, &m_iRows, m_iCount);
     }
   }
   UpdateScrollBar(W, H, CellW(), CellH());

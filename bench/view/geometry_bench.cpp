@@ -1,6 +1,7 @@
 // Cell geometry on a laid-out grid of 68 × 64 cells in a 1000 × 800 window: the hit test a mouse
-// move makes, the rectangle and visibility of each visible item a paint asks for, and the
-// re-invalidation after a stopped pass, whose cost must not grow with the length of the list.
+// move makes, the rectangle and visibility of each visible item a paint asks for, the layout at
+// the start of each paint, and the re-invalidation after a stopped pass, whose cost must not grow
+// with the length of the list.
 #include <benchmark/benchmark.h>
 
 #include "control/mosaro_ctrl.h"
@@ -74,6 +75,19 @@ void BM_VisibleItemRects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (last - first));
 }
 BENCHMARK(BM_VisibleItemRects);
+
+// The layout every paint starts with: the text block measured (twice when the bar takes space),
+// the grid, the bar's range and place; it does not depend on the number of items.
+void BM_Relayout(benchmark::State& state) {
+  Grid grid(static_cast<LONG>(state.range(0)));
+  grid.ctrl.m_lDispMode = state.range(1);
+  grid.ctrl.m_dwShowFlags = SHOW_THUMBS | SHOW_TEXTFIELDS;
+  for (auto _ : state) {
+    grid.ctrl.Relayout();
+    benchmark::DoNotOptimize(grid.ctrl.m_iRows);
+  }
+}
+BENCHMARK(BM_Relayout)->ArgsProduct({{10, 100000}, {1, 3, 4}});
 
 // A pass stopped on the first row of the view; the list grows past the view by the argument.
 void BM_InvalidateRemaining(benchmark::State& state) {

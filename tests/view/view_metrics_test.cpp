@@ -68,6 +68,10 @@ const LayoutCase kLayouts[] = {
     {"no items reserve no bar", 1, 1, kThumbName, 300, 237, 0, 68, 64, 64, 12, 4, 3, 0, 0},
     {"smaller than a cell, across", 1, 1, kThumbName, 50, 80, 3, 68, 64, 64, 12, 1, 3, 16, 0},
     {"smaller than a cell, down", 0, 0, kThumbName, 50, 80, 3, 68, 64, 64, 12, 3, 1, 0, 16},
+    // No whole column (row) fits: one is made, and the other dimension still grows by one.
+    {"narrower than a cell, tall", 1, 1, kThumbName, 50, 500, 3, 68, 64, 64, 12, 1, 8, 16, 0},
+    {"lower than a cell, wide", 0, 0, kThumbName, 500, 80, 3, 68, 64, 64, 12, 8, 1, 0, 16},
+    {"many items across", 1, 1, kThumbName, 300, 237, 1001, 68, 64, 64, 12, 4, 251, 16, 0},
     // No field: the block is as wide as the box; the empty sample still measures one line.
     {"thumbnails without text", 1, 1, SHOW_THUMBS, 300, 237, 4, 68, 64, 64, 0, 4, 3, 0, 0},
     // Under a thumbnail the measured width is replaced by the box width.
