@@ -198,6 +198,52 @@ class CMosaroCtrl : public COleControl {
   DWORD m_dwColFormat[8] = {0, 0, 2, 0, 0, 0, 0, 0};
   float m_fColTotal = 0;
 
+  // --- item, thumbnail and band drawing (view/) ---
+  int DrawThumbnail(CDC* pdc, ListItem* item, int x, int y, int w, int h, BOOL noFit);
+  void FitThumbnail(ListItem* item, int* x, int* y, int* w, int* h, int* srcW, int* srcH, BOOL noFit);
+  void DrawThumbFrame(CDC* pdc, int x, int y, int w, int h);
+  void DrawItemText(CDC* pdc, const RECT* pRect);
+  void DrawStatusIcons(CDC* pdc, ListItem* item, int x, int y, int w, int h);
+
+  static constexpr int LIST_COLUMNS = 8;
+  LONG m_iLastRow = 0;        // last grid row and column the last pass could show
+  LONG m_iLastCol = 0;
+  LONG m_iNameColW = 0;       // width of the name column as last drawn in the text list
+  LONG m_iIconW = 0;          // size of the host's placeholder picture
+  LONG m_iIconH = 0;
+  LONG m_iSizePercent = 100;  // thumbnail size percent (the size bar's)
+
+ private:
+  // Where a drawing pass stands: the next position, the batch's remaining cache budget, and
+  // whether m_iTopItem was recorded.
+  struct DrawPass {
+    LONG next;
+    LONG budget;
+    bool topRecorded;
+  };
+  void AnnounceBatch(DrawPass* pass, const RECT& rcInvalid);
+  BOOL DrawBatch(CDC* pdc, DrawPass* pass, const RECT& rcInvalid);
+  LONG CacheBatchSize() const;
+  BOOL IsInDrawRange(int pos);
+  POINT DrawOrigin(int pos);
+  RECT DrawTestRect(int pos);
+  BOOL ThumbBoxInUpdate(int x, int y);
+  BOOL ThumbnailNeeded(int pos);
+  void HostThumbnailWanted(LONG value);
+  void DrawItemBelow(CDC* pdc, int pos, int x, int y, RECT* pFocus);
+  void DrawItemBeside(CDC* pdc, int pos, int x, int y, RECT* pFocus);
+  void ShowEditorTexts();
+  void DrawNoteColumns(CDC* pdc, int pos, int y);
+  void DrawEtchedLine(CDC* pdc, int sx, int y);
+  void DrawTitleBand(CDC* pdc, const RECT* pBounds);
+  void DrawSizeBarBand(CDC* pdc, const RECT& band);
+  void DrawColumnTitles(CDC* pdc, const RECT& band);
+  float ShownColumnTotal() const;
+  int ColumnWidth(int width, int k) const;
+
+ public:
+  // --- end of item, thumbnail and band drawing ---
+
 
   // --- item text (text/): show flags and the display texts of the item last formatted ---
   void SetShowFlags(LONG lFlags);

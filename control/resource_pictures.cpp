@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "control/resources.h"
+#include "view/module_drawing.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ namespace {
 // The control's entries of the module's resource table, withdrawn when the module unloads.
 const platform::ModuleResources s_controlResources{
     platform::BitmapResource(IDB_NOTCACHED, MakeNotCachedPicture()),
+    platform::BitmapResource(IDB_STATUSICONS, MakeStatusIconsPicture()),
     platform::CursorResource(IDC_SIZECURSOR, MakeSizeCursorPicture()),
 };
 }  // namespace

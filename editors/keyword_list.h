@@ -7,6 +7,6 @@ inline constexpr UINT IDC_KEYWORD_LIST = 1003;
 
 class CKeywordList : public CListBox {
  public:
-  // Adds the keywords of a ";"-separated text as entries.
+  // Adds the keywords of a text separated by ";"; after an empty part the rest is one entry.
   void AddKeywords(const char* text);
 };

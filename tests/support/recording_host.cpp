@@ -356,6 +356,7 @@ STDMETHODIMP RecordingHost::DrawIdle(BOOL* pbStop) {
     if (*pbStop != FALSE) Violation("stop flag not preset to FALSE");
     ++m_drawIdleCalls;
     if (m_drawIdleStopAfter >= 0 && m_drawIdleCalls > m_drawIdleStopAfter) *pbStop = TRUE;
+    m_stopAnswered = *pbStop != FALSE;
   }
   Finish();
   return S_OK;
@@ -371,7 +372,8 @@ STDMETHODIMP RecordingHost::ThumbnailWanted(LONG lValue) {
       Violation("outside a batch");
     }
   } else if (lValue == -2 || lValue == -3) {
-    if ((lValue == -2) != m_batchNamed) Violation(lValue == -2 ? "-2 closes a batch that named nothing" : "-3 closes a batch that named items");
+    const bool stopped = lValue == -3 && m_stopAnswered;  // a stopped announcement ends with -3
+    if ((lValue == -2) != m_batchNamed && !stopped) Violation(lValue == -2 ? "-2 closes a batch that named nothing" : "-3 closes a batch that named items");
     m_batchOpen = false;
   } else {
     if (lValue != -1) CheckEntryId("ThumbnailWanted", lValue);

@@ -224,6 +224,7 @@ class RecordingHost final : public IThumbHost {
   std::vector<std::string> m_violations;
   bool m_batchOpen = false;
   bool m_batchNamed = false;
+  bool m_stopAnswered = false;  // the last DrawIdle asked to stop: a named batch may end with -3
   ULONG m_refs = 0;
 };
 
