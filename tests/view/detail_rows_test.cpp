@@ -129,6 +129,7 @@ TEST_F(DetailRows, SideTextModeDrawsNoStatusIconsAndFramesEveryCell) {
 }
 
 struct KeywordCase {
+  const char* name;
   const char* text;
   std::vector<std::string> entries;
 };
@@ -154,12 +155,14 @@ const std::string kLong(300, 'k');
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, KeywordSplitting,
-    ::testing::Values(KeywordCase{"", {}}, KeywordCase{"sea", {"sea"}}, KeywordCase{"sea;sky", {"sea", "sky"}},
-                      KeywordCase{"sea;sky;", {"sea", "sky"}},                       // a trailing ";" adds nothing
-                      KeywordCase{"sea;;sky;sun", {"sea", ";sky;sun"}},             // the rest from the second ";"
-                      KeywordCase{";sea", {";sea"}},                                 // empty first part
-                      KeywordCase{"sea;sky;;", {"sea", "sky", ";"}},
-                      KeywordCase{nullptr, {}}));
+    ::testing::Values(KeywordCase{"empty", "", {}}, KeywordCase{"one", "sea", {"sea"}},
+                      KeywordCase{"two", "sea;sky", {"sea", "sky"}},
+                      KeywordCase{"trailing_separator", "sea;sky;", {"sea", "sky"}},
+                      KeywordCase{"double_separator", "sea;;sky;sun", {"sea", ";sky;sun"}},
+                      KeywordCase{"leading_separator", ";sea", {";sea"}},
+                      KeywordCase{"double_separator_at_end", "sea;sky;;", {"sea", "sky", ";"}},
+                      KeywordCase{"null", nullptr, {}}),
+    [](const ::testing::TestParamInfo<KeywordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DrawFixture, AddKeywordsCutsAKeywordAt255Characters) {
   parent = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
