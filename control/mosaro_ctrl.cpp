@@ -3,6 +3,7 @@
 #include "control/mosaro_ctrl.h"
 
 #include "control/control_ids.h"
+#include "control/mosaro_prop_page.h"
 #include "control/resources.h"
 #include "platform/com/resource_images.h"
 #include "platform/gdi/api.h"
@@ -14,7 +15,7 @@ IMPLEMENT_OLETYPELIB(CMosaroCtrl, LIBID_MOSAROLib, MOSAROLIB_VER_MAJOR, MOSAROLI
 
 // The properties verb shows the framework's property frame with this one page.
 BEGIN_PROPPAGEIDS(CMosaroCtrl, 1)
-  PROPPAGEID(CLSID_MosaroPropPage)
+  PROPPAGEID(CMosaroPropPage::guid)
 END_PROPPAGEIDS(CMosaroCtrl)
 
 namespace {

@@ -1,9 +1,11 @@
 // The pictures of the control's bitmap and cursor resources, drawn by code when the module loads,
-// and the module's resource table entries for them.
+// and the module's resource table: those pictures, the string table and the property page's dialog.
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "control/control_ids.h"
+#include "control/mosaro_prop_page.h"
 #include "control/resources.h"
 #include "view/module_drawing.h"
 
@@ -146,11 +148,26 @@ platform::CursorImage MakeSizeCursorPicture() {
 }
 
 namespace {
+// Dialog 200: the property page, 250 by 110 dialog units in "MS Sans Serif" at 8 points, no controls.
+platform::controls::DialogTemplate PropertyPageTemplate() {
+  platform::controls::DialogTemplate d;
+  d.style = WS_CHILD | DS_SETFONT;
+  d.cx = 250;
+  d.cy = 110;
+  d.fontFace = "MS Sans Serif";
+  d.pointSize = 8;
+  return d;
+}
+
 // The control's entries of the module's resource table, withdrawn when the module unloads.
 const platform::ModuleResources s_controlResources{
     platform::BitmapResource(IDB_NOTCACHED, MakeNotCachedPicture()),
     platform::BitmapResource(IDB_STATUSICONS, MakeStatusIconsPicture()),
     platform::CursorResource(IDC_SIZECURSOR, MakeSizeCursorPicture()),
+    platform::StringResource(IDS_MOSARO, "Mosaro Control"),
+    platform::StringResource(IDS_MOSARO_PPG, "Mosaro Property Page"),
+    platform::StringResource(IDS_MOSARO_PPG_CAPTION, "General"),
+    platform::DialogResource(IDD_MOSARO_PPG, PropertyPageTemplate()),
 };
 }  // namespace
 

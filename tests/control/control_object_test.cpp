@@ -1,3 +1,4 @@
+#include <algorithm>
 // The control object with the recording host and the test container: construction defaults, the
 // child windows of WM_CREATE, in-place activation and the host connection, positioning with a clip
 // rectangle, the hit-test answer, the properties verb and destruction.
@@ -10,6 +11,7 @@
 
 #include "control/control_ids.h"
 #include "control/mosaro_ctrl.h"
+#include "control/mosaro_prop_page.h"
 #include "control/resources.h"
 #include "editors/rename_edit.h"
 #include "editors/size_edit.h"
@@ -715,6 +717,51 @@ TEST_F(ControlObjectTest, PropertiesVerbNamesTheControlsOnePage) {
   LPCLSID ids = ctrl_->GetPropPageIDs(count);
   ASSERT_EQ(count, 1u);
   EXPECT_EQ(ids[0], CLSID_MosaroPropPage);
+}
+
+TEST_F(ControlObjectTest, PropertiesVerbShowsTheGeneralPageOwnedByTheContainingWindow) {
+  ASSERT_EQ(Activate(), S_OK);
+  platform::modal::DialogRequest seen{};
+  RECT pageRect{};
+  platform::modal::ScopedAnswerer<platform::modal::DialogRequest> answer(
+      [&](const platform::modal::DialogRequest& r) -> INT_PTR {
+        seen = r;
+        HWND page = (HWND)SendMessage(r.dialog, PSM_GETCURRENTPAGEHWND, 0, 0);
+        if (page) GetClientRect(page, &pageRect);
+        return IDOK;
+      });
+  EXPECT_EQ(OleObject()->DoVerb(OLEIVERB_PROPERTIES, nullptr, container_->ClientSite(), 0, site_, nullptr), S_OK);
+  EXPECT_EQ(seen.owner, site_) << "owned by the window that contains the control window";
+  EXPECT_EQ(seen.caption, "Properties for Mosaro Control");
+  // The page is made from dialog 200: 250 by 110 dialog units of its font.
+  auto dialog = platform::LoadDialogTemplate(ControlResourceModule(), IDD_MOSARO_PPG);
+  ASSERT_TRUE(dialog.has_value());
+  RECT want = platform::controls::DialogUnitsToPixels(*dialog, RECT{0, 0, 250, 110});
+  EXPECT_EQ(pageRect.right - pageRect.left, want.right - want.left);
+  EXPECT_EQ(pageRect.bottom - pageRect.top, want.bottom - want.top);
+  EXPECT_EQ(AfxOleGetObjectCount(ControlResourceModule()), 0) << "the page object is gone again";
+}
+
+TEST_F(ControlObjectTest, PropertyPageAnswersItsClassAndTheModuleItsTexts) {
+  CLSID id{};
+  CMosaroPropPage page;
+  page.GetClassID(&id);
+  EXPECT_EQ(id, CLSID_MosaroPropPage);
+  EXPECT_STREQ(CMosaroPropPage::GetFactory().GetProgID(), "MOSARO.MosaroPropPage.1");
+  struct Case { UINT id; const char* text; };
+  for (Case c : {Case{1, "Mosaro Control"}, Case{2, "Mosaro Property Page"}, Case{200, "General"}}) {
+    char buf[64] = "";
+    EXPECT_GT(LoadString(ControlResourceModule(), c.id, buf, sizeof buf), 0) << c.id;
+    EXPECT_STREQ(buf, c.text);
+  }
+  auto dialog = platform::LoadDialogTemplate(ControlResourceModule(), IDD_MOSARO_PPG);
+  ASSERT_TRUE(dialog.has_value());
+  EXPECT_EQ(dialog->cx, 250);
+  EXPECT_EQ(dialog->cy, 110);
+  EXPECT_EQ(dialog->style, static_cast<DWORD>(WS_CHILD | DS_SETFONT));
+  EXPECT_TRUE(dialog->items.empty());
+  EXPECT_EQ(dialog->fontFace, "MS Sans Serif");
+  EXPECT_EQ(dialog->pointSize, 8);
 }
 
 // ---- destruction --------------------------------------------------------------------------------
