@@ -24,6 +24,7 @@
 #include "platform/window/tree.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_container.h"
+#include "view/module_drawing.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ class ControlObjectTest : public ::testing::Test {
     ASSERT_TRUE(platform::headless::Install());
     // Module-wide objects made on first use (the size cursor) are counted from here on.
     { CMosaroCtrl warmUp; }
+    // So are the module's shared drawing objects, which the first paint makes.
+    ModuleBlitDC(HDC());
+    ModuleStatusImages();
     startWindows_ = platform::window::LiveWindowCount();
     startGdi_ = platform::gdi::GetLiveCounts();
     startCursors_ = platform::LiveCursorCount();
