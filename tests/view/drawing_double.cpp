@@ -2,7 +2,8 @@
 // pipeline tests until the control's own item drawing is linked with them. The item loop follows
 // the control's contract with the pipeline: it walks the positions from the resume position, keeps
 // m_iDrawFrom at the item about to be drawn, asks CheckInterrupt before each item in the invalid
-// area, prepares each item it draws (the host sees the image-record lookup) and resets the resume
+// area, prepares each item it draws (the host sees the image-record lookup of those whose thumbnail
+// box is in the update region) and resets the resume
 // position after a pass that ran to its end. Tests observe it as they observe the real drawing:
 // through the host's log and the window's pixels.
 #include <cmath>
@@ -34,7 +35,9 @@ void CMosaroCtrl::DrawView(CDC* pdc, const RECT* pArea, const RECT* pInvalid) {
     if (!IntersectRect(&common, &test, pInvalid)) continue;
     m_bInterrupted = CheckInterrupt();
     if (m_bInterrupted) return;
-    PrepareItem(i, TRUE);
+    // The thumbnail is wanted where its box is in the update region, as the item drawing decides.
+    const RECT box = {x, y, x + m_iTNW, y + m_iTNH};
+    PrepareItem(i, m_rgnUpdate.RectInRegion(&box));
     const RECT inner = {x + 1, y + 1, x + cellW - 1, y + cellH - 1};
     pdc->FillRect(&inner, &cell);
   }

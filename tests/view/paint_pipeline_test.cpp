@@ -31,8 +31,8 @@ class PaintPipeline : public ViewFixture {
     RECT rc;
     return GetUpdateRect(hwnd, &rc, FALSE) != 0;
   }
-  // The positions drawn since the last call, in order: the item drawing prepares each item it
-  // draws, which looks its image record up on the host.
+  // The positions whose thumbnails were drawn since the last call, in order: the item drawing
+  // prepares each such item, which looks its image record up on the host.
   std::vector<int> Drawn() {
     std::vector<int> positions;
     const std::vector<HostCall> lookups = host.CallsOf(HostOp::LookupImageInfo);
@@ -197,8 +197,12 @@ TEST_F(PaintPipeline, AnItemInvalidatedBeforeTheResumePositionIsDrawnToo) {
   ctrl->InvalidateItem(1, TRUE);
   EXPECT_EQ(ctrl->m_iDrawFrom, 1);
   platform::headless::PumpMessages();
-  EXPECT_EQ(Drawn(), Range(1, 16));
+  // Items 2 to 5 keep what they show: nothing of them is invalid.
+  std::vector<int> want = Range(6, 16);
+  want.insert(want.begin(), 1);
+  EXPECT_EQ(Drawn(), want);
   EXPECT_TRUE(Ink(Drawing(1)));
+  EXPECT_TRUE(Ink(Drawing(3)));
 }
 
 TEST_F(PaintPipeline, MouseInputForOtherWindowsNeverStopsAPass) {
