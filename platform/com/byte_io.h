@@ -18,6 +18,9 @@ std::uint32_t Crc32(std::span<const std::uint8_t> data);
 
 class ByteWriter {
  public:
+  // Starting with room also keeps GCC 12 from misreading the first growth of an empty vector
+  // as an overflow in optimised builds.
+  ByteWriter() { out_.reserve(kInitialRoom); }
   void U8(std::uint8_t v) { out_.push_back(v); }
   void U16(std::uint16_t v) { Raw(&v, 2); }
   void U32(std::uint32_t v) { Raw(&v, 4); }
@@ -38,13 +41,16 @@ class ByteWriter {
     Raw(b.data(), b.size());
   }
   void Raw(const void* p, std::size_t n) {
-    auto* b = static_cast<const std::uint8_t*>(p);
-    out_.insert(out_.end(), b, b + n);  // the host is little-endian, as the formats are
+    if (n == 0) return;
+    const std::size_t at = out_.size();
+    out_.resize(at + n);
+    std::memcpy(out_.data() + at, p, n);  // the host is little-endian, as the formats are
   }
   const std::vector<std::uint8_t>& data() const { return out_; }
   std::vector<std::uint8_t> Take() { return std::move(out_); }
 
  private:
+  static constexpr std::size_t kInitialRoom = 256;
   std::vector<std::uint8_t> out_;
 };
 
