@@ -4,6 +4,7 @@
 
 #include "control/resources.h"
 #include "platform/com/resource_images.h"
+#include "platform/window/api.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ struct StatusImages {
 HDC ModuleBlitDC(HDC hdcFirst) {
   static const BlitDC s_dcBlit(hdcFirst);
   return s_dcBlit.dc;
+}
+
+void MakeModuleDrawingObjects() {
+  const HDC screen = GetDC(HWND());
+  ModuleBlitDC(screen);
+  ReleaseDC(HWND(), screen);
+  ModuleStatusImages();
 }
 
 HIMAGELIST ModuleStatusImages() {

@@ -14,6 +14,10 @@ HDC ModuleBlitDC(HDC hdcFirst);
 // module has no such bitmap.
 HIMAGELIST ModuleStatusImages();
 
+// Makes both objects now (the blit DC compatible with the screen), so that leak checks taken
+// afterwards do not count them.
+void MakeModuleDrawingObjects();
+
 namespace platform {
 struct BitmapImage;
 }

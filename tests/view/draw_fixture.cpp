@@ -58,10 +58,7 @@ HBITMAP MakeSolidBitmap(int w, int h, COLORREF c) {
 void DrawFixture::SetUp() {
   ASSERT_TRUE(platform::headless::Install());
   // The module's shared drawing objects live until it unloads; make them before counting.
-  HDC screen = GetDC(HWND());
-  ModuleBlitDC(screen);
-  ReleaseDC(HWND(), screen);
-  ModuleStatusImages();
+  MakeModuleDrawingObjects();
   GetStockObject(DEFAULT_GUI_FONT);
   before = platform::gdi::GetLiveCounts();
   host.SetCompare(SortKey::EntryId);
