@@ -82,6 +82,7 @@ int CMosaroCtrl::DrawThumbnail(CDC* pdc, ListItem* item, int x, int y, int w, in
   if (!picture) return w;
   const SIZE from = info ? BitmapSize(picture) : SIZE{m_iIconW, m_iIconH};
   const HGDIOBJ old = ::SelectObject(hdcBlit, picture);
+  if (!old) return w;  // a stale or foreign handle from the host: nothing to copy
   pdc->SetStretchBltMode(COLORONCOLOR);
   ::StretchBlt(*pdc, x, y, w, h, hdcBlit, 0, 0, from.cx, from.cy, SRCCOPY);
   ::SelectObject(hdcBlit, old);

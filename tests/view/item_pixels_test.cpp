@@ -138,6 +138,18 @@ TEST_F(ItemPixels, HostPlaceholderForEntriesWithoutImageRecord) {
   DeleteObject(icon);
 }
 
+TEST_F(ItemPixels, StaleHostPictureDrawsNothing) {
+  const HBITMAP icon = MakeSolidBitmap(50, 40, kOrange);
+  host.SetIconBitmap(icon);
+  for (int i = 0; i < 3; ++i) Add({.path = "C:\\pics\\plain.txt", .flags = FE_RENAMABLE});
+  PaintAll();
+  ASSERT_EQ(ctrl->m_pIconBitmap, icon);
+  host.SetIconBitmap(HBITMAP());
+  DeleteObject(icon);  // the host frees its picture while the control still holds the handle
+  PaintAll();
+  EXPECT_TRUE(Mask(kBox1Area, [](int, int) { return kBack; }));
+}
+
 TEST_F(ItemPixels, WithoutAnyPlaceholderNothingIsDrawnInTheBox) {
   for (int i = 0; i < 3; ++i) Add({.path = "C:\\pics\\plain.txt", .flags = FE_RENAMABLE});
   PaintAll();
