@@ -110,7 +110,17 @@ ImageInfo* EntryTable::image_info_for_path(const char* path) {
 }
 
 void EntryTable::set_cache_placement(std::int32_t id, CachePlacement placement) {
-  if (Slot* s = slot(id)) s->placement = placement;
+  Slot* s = slot(id);
+  if (s == nullptr) return;
+  s->placement = placement;
+  // A record the control already holds is read again while drawing: keep it true as well.
+  if (s->info >= 0 && m_info_owner[std::size_t(s->info)] == id) {
+    ImageInfo& info = m_infos[std::size_t(s->info)];
+    info.bInCache = placement.in_cache ? 1 : 0;
+    info.iCacheSlot = placement.slot;
+    info.iCacheWidth = placement.width;
+    info.iCacheHeight = placement.height;
+  }
 }
 
 const std::string& EntryTable::problem(std::int32_t id) const {

@@ -1,0 +1,73 @@
+// The thumbnail cache the control draws from: a memory DC whose selected 32-bit top-down DIB section holds
+// `count` equal slots side by side, each one base cell wide and high. Slots are handed out least recently
+// used first; the slots used since the current batch began are never taken from under it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "host/entry_table.h"
+#include "host/picture.h"
+#include "platform/gdi/api.h"
+
+namespace host {
+
+class ThumbnailSlots {
+ public:
+  // slot: the size of one slot (the base cell); count: how many slots (at least 1).
+  ThumbnailSlots(Size slot, int count);
+  ~ThumbnailSlots();
+  ThumbnailSlots(const ThumbnailSlots&) = delete;
+  ThumbnailSlots& operator=(const ThumbnailSlots&) = delete;
+
+  // False when the DC or the bitmap could not be made (then nothing is ever placed).
+  bool valid() const { return m_bits != nullptr; }
+  HDC dc() const { return m_dc; }
+  Size slot_size() const { return m_slot; }
+  int count() const { return static_cast<int>(m_slots.size()); }
+  // Width and height of the whole strip.
+  Size strip_size() const { return {m_slot.width * count(), m_slot.height}; }
+
+  // A new batch starts: slots used from now on stay until the next batch begins.
+  void begin_batch() { m_batch_start = ++m_clock; }
+  // The entry's slot, marked as used now; none when the entry has no thumbnail here.
+  std::optional<int> use(std::int32_t id);
+  bool holds(std::int32_t id) const { return m_by_entry.contains(id); }
+
+  struct Placed {
+    CachePlacement placement;
+    std::int32_t evicted = -1;  // the entry whose thumbnail was in the slot before, or -1
+  };
+  // Copies the thumbnail (scaled down to fit the slot when larger) into the entry's own slot, a free one or
+  // the least recently used one outside the current batch. None when every slot is taken by the batch, the
+  // thumbnail is empty or the cache is not valid.
+  std::optional<Placed> put(std::int32_t id, const Bitmap& thumbnail);
+  // The entry's thumbnail is no longer held (renamed, deleted, changed).
+  void forget(std::int32_t id);
+  void clear();
+
+  // Pixel (x, y) of the strip as 0x00RRGGBB, for checks; 0 outside.
+  std::uint32_t pixel(int x, int y) const;
+
+ private:
+  struct SlotState {
+    std::int32_t owner = -1;
+    std::uint64_t used = 0;
+  };
+  std::optional<int> free_slot() const;
+  void copy_into(int slot, const Bitmap& thumbnail);
+
+  Size m_slot;
+  std::vector<SlotState> m_slots;
+  std::unordered_map<std::int32_t, int> m_by_entry;
+  std::uint64_t m_clock = 0;
+  std::uint64_t m_batch_start = 0;
+  HDC m_dc{};
+  HBITMAP m_bitmap{};
+  HGDIOBJ m_old{};
+  std::uint8_t* m_bits = nullptr;
+};
+
+}  // namespace host
