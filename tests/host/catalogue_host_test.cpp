@@ -13,6 +13,8 @@
 #include "control/show_flags.h"
 #include "host/link/catalogue_host.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/window/api.h"
 #include "platform/window/tree.h"
 #include "test_pictures.h"
@@ -494,6 +496,48 @@ TEST_F(CatalogueHostTest, SettingsAndNotifications) {
   host->BeginDragNotify(&drag);
   host->FontButtonClicked();
   EXPECT_EQ(seen, (std::vector<std::string>{"menu 10 10,20", "open", "selection", "drag", "font"}));
+}
+
+TEST_F(CatalogueHostTest, ThePaintedViewShowsEveryThumbnailThroughBatchesLargerThanTheCache) {
+  HWND parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 440, 340, HWND(), HMENU(), HINSTANCE(),
+                               nullptr);
+  ASSERT_TRUE(parent);
+  ctrl.emplace();
+  ASSERT_TRUE(ctrl->CreateControlWindow(parent, RECT{0, 0, 400, 300}));
+  void* unknown = nullptr;
+  ASSERT_EQ(host->QueryInterface(IID_IThumbHost, &unknown), S_OK);
+  ctrl->m_pHost = static_cast<IThumbHost*>(unknown);
+  ctrl->LinkItemList();
+  auto font = std::make_unique<CFont>();
+  font->CreateFont(-10, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, platform::gdi::kTestFontFace);
+  ctrl->m_pFont = font.release();
+  ctrl->RefreshHostMetrics();
+  EXPECT_EQ(ctrl->m_iCacheCnt, kSlots);
+  ctrl->m_iTNW = ctrl->m_iBaseW;
+  ctrl->m_iTNH = ctrl->m_iBaseH;
+  ctrl->m_lDispMode = 1;
+  ctrl->m_lArrangeMode = 1;
+  ctrl->m_dwShowFlags = SHOW_THUMBS | SHOW_NAME;
+  insert_all();
+  ctrl->InvalidateView(TRUE);
+  platform::headless::PumpMessages();
+
+  // Five pictures through a cache of three: each batch was filled before it was drawn.
+  int reds = 0, greens = 0, blues = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const COLORREF c = platform::gdi::WindowPixel(ctrl->m_hWnd, x, y);
+      reds += c == RGB(255, 0, 0);
+      greens += c == RGB(0, 255, 0);
+      blues += c == RGB(0, 0, 255);
+    }
+  }
+  EXPECT_GE(reds, 32 * 24 / 2);
+  EXPECT_GE(greens, 20 * 10 / 2);
+  EXPECT_GE(blues, 24 * 24 / 2);
+  ctrl->DestroyWindow();
+  ctrl.reset();
+  DestroyWindow(parent);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The slot strip on its own: how pictures land in slots, and which slot a new one takes.
+#include <gtest/gtest.h>
+
+#include "host/link/thumbnail_slots.h"
+#include "platform/backend/headless/headless.h"
+
+namespace host {
+namespace {
+
+Bitmap filled(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a = 255) {
+  Bitmap bitmap(w, h);
+  for (int y = 0; y < h; ++y) {
+    auto row = bitmap.row(y);
+    for (int x = 0; x < w; ++x) {
+      row[std::size_t(x) * 4 + 0] = b;
+      row[std::size_t(x) * 4 + 1] = g;
+      row[std::size_t(x) * 4 + 2] = r;
+      row[std::size_t(x) * 4 + 3] = a;
+    }
+  }
+  return bitmap;
+}
+
+class ThumbnailSlotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::headless::Install()); }
+  void TearDown() override { platform::headless::Reset(); }
+};
+
+TEST_F(ThumbnailSlotsTest, PicturesAreFittedIntoTheSlotAndTransparencyShowsWhite) {
+  ThumbnailSlots slots({16, 8}, 2);
+  ASSERT_TRUE(slots.valid());
+  EXPECT_EQ(slots.strip_size(), (Size{32, 8}));
+  // Larger than the slot: scaled down with its aspect.
+  const auto big = slots.put(7, filled(64, 16, 0, 0, 255));
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->placement.slot, 0);
+  EXPECT_EQ(big->placement.width, 16);
+  EXPECT_EQ(big->placement.height, 4);
+  EXPECT_EQ(slots.pixel(15, 3), 0xFF0000u);
+  EXPECT_EQ(slots.pixel(15, 4), 0xFFFFFFu);  // below the picture: the strip's white
+  // Half-transparent blue over white.
+  const auto half = slots.put(8, filled(4, 4, 255, 0, 0, 128));
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->placement.slot, 1);
+  EXPECT_EQ(slots.pixel(16, 0), 0x7F7FFFu);
+  EXPECT_FALSE(slots.put(9, Bitmap()));  // nothing to place
+}
+
+TEST_F(ThumbnailSlotsTest, TheLeastRecentlyUsedSlotOutsideTheBatchIsTaken) {
+  ThumbnailSlots slots({4, 4}, 2);
+  slots.begin_batch();
+  ASSERT_TRUE(slots.put(1, filled(4, 4, 0, 0, 1)));
+  ASSERT_TRUE(slots.put(2, filled(4, 4, 0, 0, 2)));
+  EXPECT_FALSE(slots.put(3, filled(4, 4, 0, 0, 3)));  // both slots drawn in this batch
+  slots.begin_batch();
+  ASSERT_TRUE(slots.use(1));
+  const auto third = slots.put(3, filled(4, 4, 0, 0, 3));
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->evicted, 2);
+  EXPECT_EQ(third->placement.slot, 1);
+  EXPECT_FALSE(slots.holds(2));
+  // A picture put again for the same entry stays in its slot.
+  const auto again = slots.put(3, filled(2, 2, 0, 0, 9));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->placement.slot, 1);
+  EXPECT_EQ(again->evicted, -1);
+  slots.forget(1);
+  EXPECT_FALSE(slots.use(1));
+  slots.begin_batch();
+  const auto freed = slots.put(4, filled(4, 4, 0, 0, 4));
+  ASSERT_TRUE(freed);
+  EXPECT_EQ(freed->placement.slot, 0);
+  EXPECT_EQ(freed->evicted, -1);
+}
+
+}  // namespace
+}  // namespace host
