@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/link/dib.h"
+
 namespace host {
 namespace {
 
@@ -62,12 +64,7 @@ HBITMAP draw_file_icon(int width, int height, COLORREF background) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return HBITMAP();
   HDC dc = CreateCompatibleDC(HDC());
   if (!dc) return HBITMAP();
-  BITMAPINFO info{};
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = make_dib32(dc, width, height, nullptr);
   if (bitmap) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     fill(dc, {0, 0, width, height}, background & 0x00FFFFFF);

@@ -4,23 +4,26 @@
 #include <cstring>
 
 #include "host/downscale.h"
+#include "host/link/dib.h"
 
 namespace host {
+namespace {
+
+constexpr int kMaxSlotSide = 4096;
+constexpr int kMaxStripWidth = 32767;  // keeps the strip's size in range of the drawing calls and memory
+
+}  // namespace
 
 ThumbnailSlots::ThumbnailSlots(Size slot, int count)
-    : m_slot{std::clamp(slot.width, 1, 4096), std::clamp(slot.height, 1, 4096)},
-      m_slots(std::size_t(std::clamp(count, 1, 4096))) {
+    : m_slot{std::clamp(slot.width, 1, kMaxSlotSide), std::clamp(slot.height, 1, kMaxSlotSide)},
+      m_slots(std::size_t(std::clamp(count, 1, std::max(1, kMaxStripWidth / m_slot.width)))) {
   m_dc = CreateCompatibleDC(HDC());
   if (!m_dc) return;
-  BITMAPINFO info{};
-  info.bmiHeader.biWidth = m_slot.width * this->count();
-  info.bmiHeader.biHeight = -m_slot.height;  // top-down rows
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::uint8_t* bits = nullptr;
+  m_bitmap = make_dib32(m_dc, m_slot.width * this->count(), m_slot.height, &bits);
   if (!m_bitmap || bits == nullptr) return;
   m_old = SelectObject(m_dc, m_bitmap);
-  m_bits = static_cast<std::uint8_t*>(bits);
+  m_bits = bits;
   std::memset(m_bits, 0xFF, std::size_t(strip_size().width) * 4 * std::size_t(m_slot.height));
 }
 

@@ -16,7 +16,8 @@ namespace host {
 
 class ThumbnailSlots {
  public:
-  // slot: the size of one slot (the base cell); count: how many slots (at least 1).
+  // slot: the size of one slot (the base cell, at most 4096 a side); count: how many slots (at least 1, and no
+  // more than make a strip 32767 pixels wide).
   ThumbnailSlots(Size slot, int count);
   ~ThumbnailSlots();
   ThumbnailSlots(const ThumbnailSlots&) = delete;

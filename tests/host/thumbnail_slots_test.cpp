@@ -74,5 +74,16 @@ TEST_F(ThumbnailSlotsTest, TheLeastRecentlyUsedSlotOutsideTheBatchIsTaken) {
   EXPECT_EQ(freed->evicted, -1);
 }
 
+TEST_F(ThumbnailSlotsTest, OutlandishSizesAreBoundedNotAllocated) {
+  ThumbnailSlots slots({100000, -5}, 1 << 30);
+  ASSERT_TRUE(slots.valid());
+  EXPECT_EQ(slots.slot_size(), (Size{4096, 1}));
+  EXPECT_EQ(slots.count(), 7);
+  ThumbnailSlots none({0, 0}, 0);
+  EXPECT_LE(slots.count() * slots.slot_size().width, 32767);
+  EXPECT_EQ(none.count(), 1);
+  EXPECT_EQ(none.slot_size(), (Size{1, 1}));
+}
+
 }  // namespace
 }  // namespace host
