@@ -121,3 +121,5 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 DWORD GetTickCount() { return static_cast<DWORD>(Now()); }
 ULONGLONG GetTickCount64() { return Now(); }
+
+std::size_t platform::LiveTimerCount() { return T().list.size(); }

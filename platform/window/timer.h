@@ -1,6 +1,8 @@
 // Window timers on the platform clock (monotonic in programs, virtual in tests).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/types.h"
 #include "platform/window/window_types.h"
 
@@ -13,3 +15,8 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // Milliseconds on the platform clock.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
+
+namespace platform {
+// Timers alive (window and thread timers), for leak checks in test teardown.
+std::size_t LiveTimerCount();
+}  // namespace platform

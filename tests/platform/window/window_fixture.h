@@ -136,6 +136,7 @@ class WindowTest : public ::testing::Test {
     for (HWND h : created_)
       if (IsWindow(h)) DestroyWindow(h);
     EXPECT_EQ(platform::window::LiveWindowCount(), 0u) << "windows left alive";
+    EXPECT_EQ(platform::LiveTimerCount(), 0u) << "timers left alive";
     if (fake_) platform::SetSurfaceProvider(previousProvider_);
     Rec() = Recorder{};
     platform::headless::Reset();
