@@ -76,8 +76,9 @@ void DestroyTree(HWND hwnd) {
   });
   for (HWND o : owned) DestroyWindow(o);
   SendMessage(hwnd, WM_DESTROY, 0, 0);
-  // A handler may create or destroy children meanwhile; go on until none is left.
-  for (int guard = 0; guard < 1000; ++guard) {
+  // A handler may create or destroy children meanwhile; go on until none is left (the bound only
+  // stops a handler that makes a new child for every one destroyed).
+  for (int guard = 0; guard < 1000000; ++guard) {
     w = Find(hwnd);
     if (!w || w->children.empty()) break;
     HWND child = w->children.back();
