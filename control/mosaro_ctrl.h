@@ -268,6 +268,15 @@ class CMosaroCtrl : public COleControl {
                                  m_szDims, m_szRes, m_szAnnotation, m_szKeywords};
 
   // --- selection, mouse, keyboard and name tip (input/) ---
+  // Selection (input/selection.cpp): the host's bSelected words, the list's running count and
+  // the repaint of single items. SelItemRange is the only one that tells the host.
+  LONG SetSel(BOOL bSel, LONG lItem);
+  void SelItemRange(BOOL bSelect, LONG lFirst, LONG lLast);
+  LONG GetSel(LONG lSel);
+  LONG GetSelCount();
+  LONG GetSelItems(LONG* lCnt, LONG* lpItems);
+  void UpdateItem(LONG lItem);
+  void RefreshItem(LONG lItem);
   LONG m_iCurItem = -1;
   LONG m_iRangeStart = -1;
   LONG m_iPrevFocus = -1;
