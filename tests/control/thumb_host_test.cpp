@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "control/thumb_host.h"
+#include "tests/support/quiet_host.h"
 #include "tests/support/recording_host.h"
 
 namespace mosaro::test {
@@ -116,35 +117,8 @@ TEST(ThumbHost, UnusedPositionsAreReservedSlots) {
   }
 }
 
-struct PlainHost final : IThumbHost {
-  STDMETHOD(QueryInterface)(REFIID, void**) override { return E_NOINTERFACE; }
-  STDMETHOD_(ULONG, AddRef)() override { return 1; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
-  STDMETHOD(LookupImageInfo)(LPCSTR, ImageInfo**) override { return S_OK; }
-  STDMETHOD(FetchEntry)(LONG, FileEntry**) override { return S_OK; }
-  STDMETHOD(CompareEntries)(CompareRequest*, LONG*) override { return S_OK; }
-  STDMETHOD(GetBaseCellWidth)(LONG*) override { return S_OK; }
-  STDMETHOD(GetBaseCellHeight)(LONG*) override { return S_OK; }
-  STDMETHOD(ShowContextMenu)(LONG, LONG, LONG, LONG) override { return S_OK; }
-  STDMETHOD(GetThumbnailCache)(LONG*, LONG*, LONG*, HDC*) override { return S_OK; }
-  STDMETHOD(GetSizePercent)(LONG*) override { return S_OK; }
-  STDMETHOD(SetSizePercent)(LONG) override { return S_OK; }
-  STDMETHOD(SetAnnotation)(LONG, LPCSTR) override { return S_OK; }
-  STDMETHOD(AssignKeyword)(LONG) override { return S_OK; }
-  STDMETHOD(RemoveKeyword)(LONG, LPCSTR) override { return S_OK; }
-  STDMETHOD(BeginDragNotify)(LONG*) override { return S_OK; }
-  STDMETHOD(DrawIdle)(BOOL*) override { return S_OK; }
-  STDMETHOD(ThumbnailWanted)(LONG) override { return S_OK; }
-  STDMETHOD(RenameEntry)(LONG, LPCSTR, LONG*) override { return S_OK; }
-  STDMETHOD(SelectionChanged)() override { return S_OK; }
-  STDMETHOD(GetShowFullPath)(LONG*) override { return S_OK; }
-  STDMETHOD(GetListSize)(LONG*) override { return S_OK; }
-  STDMETHOD(HeaderClicked)(LONG) override { return S_OK; }
-  STDMETHOD(FontButtonClicked)() override { return S_OK; }
-  STDMETHOD(GetIconBitmap)(LONG, LONG, COLORREF, HBITMAP*) override { return S_OK; }
-  STDMETHOD(MapDisplayPath)(LPCSTR, LPSTR) override { return S_OK; }
-  STDMETHOD(ItemDoubleClicked)() override { return S_OK; }
-};
+// A host implementing only the declared operations: the reserved positions answer by themselves.
+struct PlainHost final : QuietHost {};
 
 TEST(ThumbHost, AHostNeedsToImplementOnlyTheCalledOperations) {
   PlainHost host;

@@ -17,6 +17,7 @@
 #include "platform/gdi/api.h"
 #include "platform/gdi/font_engine.h"
 #include "platform/locale/api.h"
+#include "tests/support/quiet_host.h"
 #include "tests/support/recording_host.h"
 #include "text/date_time.h"
 
@@ -327,39 +328,13 @@ TEST_F(ItemTextTest, HostileRecordsNeverOverrunATextBuffer) {
 }
 
 // A host that ignores the 1023-character limit of MapDisplayPath and writes 3000 characters.
-class OverlongMapHost final : public IThumbHost {
+class OverlongMapHost final : public mosaro::test::QuietHost {
  public:
-  STDMETHOD(QueryInterface)(REFIID, void** ppv) override { *ppv = nullptr; return E_NOINTERFACE; }
-  STDMETHOD_(ULONG, AddRef)() override { return 1; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
   STDMETHOD(MapDisplayPath)(LPCSTR, LPSTR pszOut) override {
     std::memset(pszOut, 'z', 3000);
     pszOut[3000] = '\0';
     return S_OK;
   }
-  STDMETHOD(LookupImageInfo)(LPCSTR, ImageInfo**) override { return S_OK; }
-  STDMETHOD(FetchEntry)(LONG, FileEntry**) override { return S_OK; }
-  STDMETHOD(CompareEntries)(CompareRequest*, LONG*) override { return S_OK; }
-  STDMETHOD(GetBaseCellWidth)(LONG*) override { return S_OK; }
-  STDMETHOD(GetBaseCellHeight)(LONG*) override { return S_OK; }
-  STDMETHOD(ShowContextMenu)(LONG, LONG, LONG, LONG) override { return S_OK; }
-  STDMETHOD(GetThumbnailCache)(LONG*, LONG*, LONG*, HDC*) override { return S_OK; }
-  STDMETHOD(GetSizePercent)(LONG*) override { return S_OK; }
-  STDMETHOD(SetSizePercent)(LONG) override { return S_OK; }
-  STDMETHOD(SetAnnotation)(LONG, LPCSTR) override { return S_OK; }
-  STDMETHOD(AssignKeyword)(LONG) override { return S_OK; }
-  STDMETHOD(RemoveKeyword)(LONG, LPCSTR) override { return S_OK; }
-  STDMETHOD(BeginDragNotify)(LONG*) override { return S_OK; }
-  STDMETHOD(DrawIdle)(BOOL*) override { return S_OK; }
-  STDMETHOD(ThumbnailWanted)(LONG) override { return S_OK; }
-  STDMETHOD(RenameEntry)(LONG, LPCSTR, LONG*) override { return S_OK; }
-  STDMETHOD(SelectionChanged)() override { return S_OK; }
-  STDMETHOD(GetShowFullPath)(LONG*) override { return S_OK; }
-  STDMETHOD(GetListSize)(LONG*) override { return S_OK; }
-  STDMETHOD(HeaderClicked)(LONG) override { return S_OK; }
-  STDMETHOD(FontButtonClicked)() override { return S_OK; }
-  STDMETHOD(GetIconBitmap)(LONG, LONG, COLORREF, HBITMAP*) override { return S_OK; }
-  STDMETHOD(ItemDoubleClicked)() override { return S_OK; }
 };
 
 TEST_F(ItemTextTest, MappedFolderLongerThanItsColumnIsCut) {
