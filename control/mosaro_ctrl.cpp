@@ -9,7 +9,6 @@
 #include "platform/gdi/api.h"
 #include "platform/window/api.h"
 
-UINT s_uMsWheel = 0;
 
 IMPLEMENT_OLETYPELIB(CMosaroCtrl, LIBID_MOSAROLib, MOSAROLIB_VER_MAJOR, MOSAROLIB_VER_MINOR)
 

@@ -43,6 +43,10 @@ inline constexpr UINT ID_REMOVE_KEYWORD = 1226;
 
 // The wheel message of early wheel-mouse drivers; 0 (matching nothing) unless registered at load.
 extern UINT s_uMsWheel;
+// Registers that message on the platform versions whose wheel drivers send it; run at module load.
+void RegisterMsWheelMessage();
+// Wheel delta not yet turned into scrolling, shared by every control of the module.
+extern int s_iWheelAccum;
 
 class CMosaroCtrl : public COleControl {
  public:
@@ -318,6 +322,10 @@ class CMosaroCtrl : public COleControl {
   // --- message handlers (the message map; each is specified with its subsystem) ---
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnSize(UINT nType, int cx, int cy);
+  void OnScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  int EnsureVisible(int pos);
+  LONG SetFirstVisible(LONG iItem);
+  LONG GetFirstVisible();
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);

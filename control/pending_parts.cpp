@@ -9,22 +9,6 @@
 
 void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) { COleControl::OnSize(nType, cx, cy); }
 
-// ---- scrolling and wheel --------------------------------------------------------------------
-
-void CMosaroCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-  COleControl::OnVScroll(nSBCode, nPos, pScrollBar);
-}
-
-void CMosaroCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
-  COleControl::OnHScroll(nSBCode, nPos, pScrollBar);
-}
-
-BOOL CMosaroCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
-  return COleControl::OnMouseWheel(nFlags, zDelta, pt);
-}
-
-LRESULT CMosaroCtrl::OnMsWheel(WPARAM, LPARAM) { return Default(); }
-
 // ---- mouse, timers, keyboard, name tip, file drop -------------------------------------------
 
 void CMosaroCtrl::OnLButtonDown(UINT nFlags, CPoint point) { COleControl::OnLButtonDown(nFlags, point); }
