@@ -168,6 +168,16 @@ class CMosaroCtrl : public COleControl {
   CSpinButtonCtrl m_wndSpin;    // child 1105, the size bar's spin
   CButton m_wndFontButton;      // child 1006, the size bar's Font button
   // --- end of view metrics ---
+  // --- mode switching and resize (view/mode_switching.cpp) ---
+  void SetDispMode(LONG lDispMode);
+  void SetArrangeMode(LONG lArrangeMode);
+  void KeepTopItemInView();
+  void RecreateScrollBar();
+  void ReadSizePercent();
+  void PlaceSizeBar();
+  void KeepRelativeScroll();
+  void SetNoteShare();
+  void MoveNoteEditors();
   // --- paint pipeline (view/): WM_PAINT, OnDraw, interruption and the repaint operations ---
   void OnPaint();
   void OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid);

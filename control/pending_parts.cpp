@@ -5,10 +5,6 @@
 #include "control/mosaro_ctrl.h"
 #include "platform/window/api.h"
 
-// ---- layout and size bar ---------------------------------------------------------------------
-
-void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) { COleControl::OnSize(nType, cx, cy); }
-
 // ---- mouse, timers, keyboard, name tip, file drop -------------------------------------------
 
 void CMosaroCtrl::OnLButtonDown(UINT nFlags, CPoint point) { COleControl::OnLButtonDown(nFlags, point); }

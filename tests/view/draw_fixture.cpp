@@ -123,6 +123,8 @@ void DrawFixture::Modes(LONG disp, LONG arrange, DWORD flags) {
   ctrl->m_lDispMode = disp;
   ctrl->m_lArrangeMode = arrange;
   ctrl->m_dwShowFlags = flags;
+  // The size bar is shown only with thumbnails; place it as the next resize would.
+  if (ctrl->m_hWnd) ctrl->PlaceSizeBar();
 }
 
 LONG DrawFixture::Add(EntrySpec spec) {

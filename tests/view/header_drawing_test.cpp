@@ -65,13 +65,16 @@ TEST_F(HeaderDrawing, SizeBarBandWithLabelAndRaisedFrame) {
   for (int x = 0; x < 400; ++x) EXPECT_EQ(Pixel(x, 36), shadow) << x;
   EXPECT_GT(Ink({1, 19, 60, 36}), 30);  // " Size %", vertically centred at the left
   EXPECT_EQ(Ink({1, 19, 1, 22}), 0);
-  EXPECT_EQ(Ink({80, 19, 400, 36}), 0);
+  // Right of the size edit, its spin and the Font button the band is blank.
+  ASSERT_GT(ctrl->m_iSizeBarRight, 60);
+  EXPECT_EQ(Ink({ctrl->m_iSizeBarRight, 19, 400, 36}), 0);
 }
 
 TEST_F(HeaderDrawing, DetailModeHeadingsStandOverTheNoteColumnsWithDividers) {
   Modes(4, 1, SHOW_THUMBS | SHOW_NAME | SHOW_ANNOTATION | SHOW_KEYWORDS);
   ThumbBox(40, 30);
   FillEntries(2, false);
+  ASSERT_LE(ctrl->m_iSizeBarRight, 150);  // the size bar's controls end left of the note columns
   ctrl->m_iSizeBarRight = 150;
   PaintAll();
   RECT c, k;
@@ -87,7 +90,7 @@ TEST_F(HeaderDrawing, DetailModeHeadingsStandOverTheNoteColumnsWithDividers) {
   }
   EXPECT_GT(Ink({c.left + 1, 19, c.right, 36}), 30);  // " Annotation"
   EXPECT_GT(Ink({k.left, 19, std::min<LONG>(k.right, 400), 36}), 30);  // " Keywords"
-  EXPECT_EQ(Ink({80, 19, c.left - 1, 36}), 0);
+  EXPECT_EQ(Ink({150, 19, c.left - 1, 36}), 0);
 }
 
 TEST_F(HeaderDrawing, ListColumnTitlesTakeTheirSharesAndRowsStandUnderThem) {

@@ -1,0 +1,184 @@
+// Display-mode and arrange-mode switches and the reaction to a new window size: each keeps the
+// visible window sensible across the change, closes or moves the in-place editors over items and
+// places the size bar in the header band. The layout itself is redone by the next paint.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "control/mosaro_ctrl.h"
+#include "editors/size_edit.h"
+#include "platform/gdi/api.h"
+#include "platform/window/api.h"
+
+namespace {
+
+constexpr LONG kScrollBarId = 1000;
+
+// Width of the size bar's caption in the default GUI font.
+int SizeCaptionWidth(HWND hwnd) {
+  HDC hdc = ::GetDC(hwnd);
+  if (!hdc) return 0;
+  HGDIOBJ old = ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
+  SIZE sz = {0, 0};
+  ::GetTextExtentPoint(hdc, " Size %", 7, &sz);
+  ::SelectObject(hdc, old);
+  ::ReleaseDC(hwnd, hdc);
+  return sz.cx;
+}
+
+// Hands the messages already queued for an editor to it before going on.
+void DispatchQueued(HWND hwnd) {
+  MSG msg;
+  while (::PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+}
+
+}  // namespace
+
+// The first item of the last drawing pass leads the visible window: along the scroll direction
+// only, the other coordinate is 0.
+void CMosaroCtrl::KeepTopItemInView() {
+  int row = 0, col = 0;
+  IndexToRowCol(m_iTopItem, &row, &col);
+  m_iFirstRow = row;
+  m_iFirstCol = col;
+  if (m_lArrangeMode == 0) m_iFirstRow = 0;
+  if (m_lArrangeMode == 1) m_iFirstCol = 0;
+}
+
+void CMosaroCtrl::SetDispMode(LONG lDispMode) {
+  RefreshHostMetrics();
+  m_iFirstCol = m_iFirstRow = 0;
+  EndCommentEdit();
+  HideKeywordList();
+  EndRename(TRUE);
+  RefreshHostMetrics();
+  m_lDispMode = (lDispMode >= 0 && lDispMode <= 4) ? lDispMode : 1;
+  ReadSizePercent();
+  if (m_iTopItem != 0) {
+    if (m_iCount > 0) Relayout();
+    KeepTopItemInView();
+    if (m_iVBarW == 0 && m_iHBarH == 0) m_iFirstRow = m_iFirstCol = 0;
+  }
+  InvalidateView(TRUE);
+}
+
+void CMosaroCtrl::SetArrangeMode(LONG lArrangeMode) {
+  RefreshHostMetrics();
+  if (lArrangeMode != 0 && lArrangeMode != 1) return;
+  RefreshHostMetrics();
+  m_lArrangeMode = lArrangeMode;
+  RecreateScrollBar();
+  if (m_iCount > 0) Relayout();
+  KeepTopItemInView();
+  InvalidateView(TRUE);
+}
+
+// The scroll bar's orientation follows the arrange mode: horizontal at the bottom in arrange 0,
+// vertical at the right in arrange 1.
+void CMosaroCtrl::RecreateScrollBar() {
+  if (m_wndScroll.GetSafeHwnd()) m_wndScroll.DestroyWindow();
+  if (!m_hWnd) return;
+  const DWORD dir = m_lArrangeMode == 0 ? (SBS_HORZ | SBS_BOTTOMALIGN) : (SBS_VERT | SBS_RIGHTALIGN);
+  const RECT none = {0, 0, 0, 0};
+  m_wndScroll.Create(WS_CHILD | WS_VISIBLE | dir, none, CWnd::FromHandle(m_hWnd), kScrollBarId);
+}
+
+// The host's size percent, shown in the size edit.
+void CMosaroCtrl::ReadSizePercent() {
+  if (m_pHost == nullptr) return;
+  LONG percent = m_iSizePercent;
+  if (FAILED(m_pHost->GetSizePercent(&percent))) return;
+  if (percent < 10 || percent > 500) return;  // a value the size bar cannot show is ignored
+  m_iSizePercent = percent;
+  if (s_wndSizeEdit.GetSafeHwnd()) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(percent));
+    s_wndSizeEdit.SetWindowText(text);
+  }
+}
+
+void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) {
+  if (cx < 1 || cy < 1) return;
+  COleControl::OnSize(nType, cx, cy);
+  PlaceSizeBar();
+  if (m_lDispMode != 4) {
+    KeepRelativeScroll();
+    EndRename(TRUE);
+    return;
+  }
+  SetNoteShare();
+  if (m_iCurItem < 0) {
+    EndCommentEdit();
+    HideKeywordList();
+    return;
+  }
+  MoveNoteEditors();
+}
+
+// The size edit, its spin and the Font button sit in the header band while thumbnails are shown.
+void CMosaroCtrl::PlaceSizeBar() {
+  CWnd* const parts[] = {&s_wndSizeEdit, &m_wndSpin, &m_wndFontButton};
+  for (CWnd* w : parts)
+    if (w->GetSafeHwnd()) w->ShowWindow(SW_HIDE);
+  if (!(m_dwShowFlags & SHOW_THUMBS)) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  m_iHeaderH = 18;
+  const int h = std::min<int>(m_iHeaderH - 2, 16);
+  const int y = client.top + 18 + ((m_iHeaderH - h - 2) / 2 + 1);
+  const int x0 = client.left + SizeCaptionWidth(m_hWnd) + 5;
+  const struct { CWnd* w; int x, cx; } places[] = {
+      {&s_wndSizeEdit, x0, 32}, {&m_wndSpin, x0 + 32, 14}, {&m_wndFontButton, x0 + 50, 32}};
+  for (const auto& p : places) {
+    if (!p.w->GetSafeHwnd()) continue;
+    p.w->ShowWindow(SW_SHOW);
+    p.w->MoveWindow(p.x, y, p.cx, h, TRUE);
+  }
+  if (s_wndSizeEdit.GetSafeHwnd()) s_wndSizeEdit.Invalidate(TRUE);
+  if (m_wndSpin.GetSafeHwnd()) m_wndSpin.Invalidate(TRUE);
+  m_iSizeBarRight = x0 + 86;
+  if (m_lDispMode == 4 && m_iRZ != 0) m_iRZ = m_iSizeBarRight - m_iTNW - m_iTTW - 2;
+}
+
+// The bar's position as a fraction of its range picks the first visible row or column in the
+// grid of the last layout.
+void CMosaroCtrl::KeepRelativeScroll() {
+  if (!m_wndScroll.GetSafeHwnd()) return;
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  if (!m_wndScroll.GetScrollInfo(&si, SIF_ALL) || si.nMax == 0) return;
+  const double f = static_cast<double>(si.nPos) / si.nMax;
+  if (m_lArrangeMode == 1)
+    m_iFirstRow = static_cast<LONG>(std::trunc(f * m_iRows));
+  else
+    m_iFirstCol = static_cast<LONG>(std::trunc(f * m_iCols));
+}
+
+// Split of the note area between the comment column and the keyword column.
+void CMosaroCtrl::SetNoteShare() {
+  const bool notes = (m_dwShowFlags & SHOW_ANNOTATION) != 0;
+  const bool keys = (m_dwShowFlags & SHOW_KEYWORDS) != 0;
+  if (notes && keys)
+    m_fNoteShare = 0.6f;
+  else if (notes)
+    m_fNoteShare = 1.0f;
+  else if (keys)
+    m_fNoteShare = 0.0f;
+}
+
+void CMosaroCtrl::MoveNoteEditors() {
+  RECT r;
+  if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd()) {
+    SetCommentsRect(m_iCurItem, FALSE, &r);
+    m_wndComment.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    DispatchQueued(m_wndComment.GetSafeHwnd());
+  }
+  if ((m_dwShowFlags & SHOW_KEYWORDS) && m_wndKeywords.GetSafeHwnd()) {
+    SetKeywordsRect(m_iCurItem, FALSE, &r);
+    m_wndKeywords.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    DispatchQueued(m_wndKeywords.GetSafeHwnd());
+  }
+}
