@@ -347,15 +347,16 @@ TEST_F(ControlObjectTest, WindowCreationMakesTheEightChildren) {
     DWORD style;  // every style bit the window must have
     DWORD exStyle;
     bool visible;
+    LONG width;  // the size bar's three are placed in the header band by the creation's resize
   };
   const Child expected[] = {
-      {1000, "SCROLLBAR", 0x50000000, 0, true},
-      {1002, "EDIT", 0x40000044, 0, false},
-      {1003, "LISTBOX", 0x40200102, 0, false},
-      {1004, "EDIT", 0x40800080, 0, false},
-      {1005, "EDIT", 0x40000000, 0x200, false},
-      {1105, "msctls_updown32", 0x40000026, 0, false},
-      {1006, "BUTTON", 0x40000000, 0x200, false},
+      {1000, "SCROLLBAR", 0x50000000, 0, true, 0},
+      {1002, "EDIT", 0x40000044, 0, false, 0},
+      {1003, "LISTBOX", 0x40200102, 0, false, 0},
+      {1004, "EDIT", 0x40800080, 0, false, 0},
+      {1005, "EDIT", 0x40000000, 0x200, true, 32},
+      {1105, "msctls_updown32", 0x40000026, 0, true, 14},
+      {1006, "BUTTON", 0x40000000, 0x200, true, 32},
   };
   std::vector<UINT> ids;
   for (HWND h : Children(ctrl)) ids.push_back(static_cast<UINT>(GetDlgCtrlID(h)));
@@ -370,7 +371,7 @@ TEST_F(ControlObjectTest, WindowCreationMakesTheEightChildren) {
     EXPECT_EQ(ExStyleOf(h) & WS_EX_CLIENTEDGE, e.exStyle);
     EXPECT_EQ(IsWindowVisible(h) != 0, e.visible);
     RECT rc = PlaceInParent(h);
-    EXPECT_EQ(rc.right - rc.left, 0) << "empty until layout";
+    EXPECT_EQ(rc.right - rc.left, e.width) << "empty until layout";
   }
   // Creation order: the z-order lists them either as created or in reverse.
   std::vector<UINT> order;
