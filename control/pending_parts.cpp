@@ -1,8 +1,9 @@
 // Operations and message handlers whose full behaviour belongs to the layout, scrolling, input and
 // editor subsystems. Each route of the message map exists; until its subsystem takes it over, a
-// handler does the framework's default processing. The editors' closing operations have nothing
-// to close yet. Each moves to its own subsystem when that subsystem is built.
+// handler does the framework's default processing; the editors' closing operations hide their
+// windows. Each moves to its own subsystem when that subsystem is built.
 #include "control/mosaro_ctrl.h"
+#include "editors/rename_edit.h"
 #include "platform/window/api.h"
 
 // ---- mouse, timers, keyboard, name tip, file drop -------------------------------------------
@@ -39,11 +40,26 @@ void CMosaroCtrl::OnDropFiles(HDROP hDropInfo) { COleControl::OnDropFiles(hDropI
 
 // ---- editors and size bar -------------------------------------------------------------------
 
-void CMosaroCtrl::EndCommentEdit() {}
+namespace {
+// Hides an editor window, then hands every message still queued for it to the window, so that no
+// late key or focus message acts on the next edit.
+void HideEditor(HWND hwnd) {
+  if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return;
+  ShowWindow(hwnd, SW_HIDE);
+  MSG msg;
+  while (PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+}  // namespace
 
-void CMosaroCtrl::HideKeywordList() {}
+// Until the editors commit their texts, closing one hides it and sends nothing to the host.
+void CMosaroCtrl::EndCommentEdit() { HideEditor(m_wndComment.GetSafeHwnd()); }
 
-BOOL CMosaroCtrl::EndRename(BOOL) { return 0; }
+void CMosaroCtrl::HideKeywordList() { HideEditor(m_wndKeywords.GetSafeHwnd()); }
+
+BOOL CMosaroCtrl::EndRename(BOOL) {
+  HideEditor(s_wndRename.GetSafeHwnd());
+  return FALSE;
+}
 
 LRESULT CMosaroCtrl::OnRenameCommit(WPARAM, LPARAM) {
   EndRename(TRUE);

@@ -331,6 +331,28 @@ TEST(ControlResources, ModuleTableHoldsThePicturesThemselves) {
 
 // ---- WM_CREATE ----------------------------------------------------------------------------------
 
+TEST_F(ControlObjectTest, ClosingTheEditorsHidesThemAndDrainsTheirQueues) {
+  ASSERT_EQ(Activate(), S_OK);
+  HWND comment = ctrl_->m_wndComment.GetSafeHwnd();
+  HWND keywords = ctrl_->m_wndKeywords.GetSafeHwnd();
+  HWND rename = s_wndRename.GetSafeHwnd();
+  for (HWND h : {comment, keywords, rename}) {
+    ASSERT_TRUE(IsWindow(h));
+    ShowWindow(h, SW_SHOWNA);
+    PostMessage(h, WM_CHAR, 'x', 0);  // a late key that must not reach the next edit
+  }
+  host_.ClearCalls();
+  ctrl_->EndCommentEdit();
+  ctrl_->HideKeywordList();
+  EXPECT_FALSE(ctrl_->EndRename(TRUE)) << "no rename was in progress";
+  MSG msg;
+  for (HWND h : {comment, keywords, rename}) {
+    EXPECT_FALSE(IsWindowVisible(h));
+    EXPECT_FALSE(PeekMessage(&msg, h, 0, 0, PM_NOREMOVE)) << "queued messages were handed over";
+  }
+  EXPECT_TRUE(host_.Calls().empty()) << "closing sends nothing to the host";
+}
+
 TEST_F(ControlObjectTest, WindowCreationMakesTheEightChildren) {
   ASSERT_EQ(Activate(), S_OK);
   const HWND ctrl = ctrl_->m_hWnd;
