@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/shell/global_memory.h"
+#include "platform/window/manager.h"
 
 namespace platform {
 namespace {
@@ -170,3 +171,13 @@ BOOL DragQueryPoint(HDROP drop, POINT* pt) {
 }
 
 void DragFinish(HDROP drop) { GlobalFree(drop); }
+
+namespace {
+// A WM_DROPFILES thrown away unread (its window destroyed before handling it) still frees its list.
+const bool kDropDisposerSet = [] {
+  platform::window::SetMessageDisposer(WM_DROPFILES, [](const MSG& m) {
+    DragFinish(HDROP(static_cast<std::uint32_t>(m.wParam)));
+  });
+  return true;
+}();
+}  // namespace

@@ -134,6 +134,10 @@ RECT NonClientInsets(DWORD style, DWORD exStyle);
 // Pieces of other files the core shares.
 void KillTimersOf(HWND hwnd);
 void PurgeMessagesOf(HWND hwnd);
+// A message carrying a resource the receiver frees (WM_DROPFILES and its file list) names a disposer
+// that frees it when the message is thrown away unread: its window destroyed first, or the queue reset.
+using MessageDisposer = void (*)(const MSG&);
+void SetMessageDisposer(UINT message, MessageDisposer dispose);
 void ResetQueue();
 void ResetTimers();
 WindowClass* FindClass(LPCSTR name);

@@ -37,6 +37,28 @@ Queue& Q() {
   return q;
 }
 
+// What frees the resources a posted message carries (a drop's file list) when the message is
+// thrown away unread.
+std::map<UINT, MessageDisposer>& Disposers() {
+  static std::map<UINT, MessageDisposer> d;
+  return d;
+}
+
+void Dispose(const std::vector<Queued>& dropped) {
+  for (const Queued& m : dropped) {
+    auto it = Disposers().find(m.msg.message);
+    if (it != Disposers().end()) it->second(m.msg);
+  }
+}
+
+// Moves the queued messages for which drop(m) holds out of the queue, in order.
+template <class Container, class Pred>
+void TakeOut(Container& queue, std::vector<Queued>& out, Pred drop) {
+  for (const Queued& m : queue)
+    if (drop(m)) out.push_back(m);
+  std::erase_if(queue, drop);
+}
+
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
 bool WindowMatches(HWND msgWnd, HWND filter) {
@@ -46,10 +68,17 @@ bool WindowMatches(HWND msgWnd, HWND filter) {
 }
 
 void MergeIncoming(Queue& q) {
-  std::lock_guard lock(q.mu);
-  for (Queued& m : q.incoming)
-    if (!m.msg.hwnd || Find(m.msg.hwnd)) q.posted.push_back(m);
-  q.incoming.clear();
+  std::vector<Queued> dropped;
+  {
+    std::lock_guard lock(q.mu);
+    for (Queued& m : q.incoming)
+      if (!m.msg.hwnd || Find(m.msg.hwnd))
+        q.posted.push_back(m);
+      else
+        dropped.push_back(m);
+    q.incoming.clear();
+  }
+  Dispose(dropped);
 }
 
 bool NeedsPaint(const Window& w) {
@@ -91,20 +120,33 @@ void PostQueued(const MSG& msg, char ch, bool front) {
     q.posted.push_back(item);
 }
 
+void SetMessageDisposer(UINT message, MessageDisposer dispose) { Disposers()[message] = dispose; }
+
 void PurgeMessagesOf(HWND hwnd) {
   Queue& q = Q();
-  std::lock_guard lock(q.mu);
-  std::erase_if(q.posted, [&](const Queued& m) { return m.msg.hwnd == hwnd; });
+  std::vector<Queued> dropped;
+  {
+    std::lock_guard lock(q.mu);
+    auto forWindow = [&](const Queued& m) { return m.msg.hwnd == hwnd; };
+    TakeOut(q.posted, dropped, forWindow);
+    TakeOut(q.incoming, dropped, forWindow);
+  }
+  Dispose(dropped);
 }
 
 void ResetQueue() {
   Queue& q = Q();
-  std::lock_guard lock(q.mu);
-  q.posted.clear();
-  q.incoming.clear();
-  q.quit = false;
-  q.quitCode = 0;
-  q.lastKeyValid = false;
+  std::vector<Queued> dropped;
+  {
+    std::lock_guard lock(q.mu);
+    auto all = [](const Queued&) { return true; };
+    TakeOut(q.posted, dropped, all);
+    TakeOut(q.incoming, dropped, all);
+    q.quit = false;
+    q.quitCode = 0;
+    q.lastKeyValid = false;
+  }
+  Dispose(dropped);
 }
 
 bool QueueHasPosted() {

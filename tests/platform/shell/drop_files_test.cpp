@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/headless.h"
 #include "platform/shell/global_memory.h"
+#include "platform/window/api.h"
 
 namespace {
 
@@ -171,3 +173,30 @@ TEST_F(DropFilesTest, ManyNamesReadInTurn) {
 }
 
 }  // namespace
+
+// A file list posted to a window is the receiver's to free; when the message is never read (its
+// window destroyed first, or the queue thrown away) the platform frees it instead.
+TEST(UnreadDropTest, AListQueuedForAWindowThatGoesAwayIsFreed) {
+  ASSERT_TRUE(platform::headless::Install());
+  const std::size_t live = platform::LiveGlobalCount();
+  WNDCLASS wc;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "UnreadDropTarget";
+  RegisterClass(&wc);
+  const std::vector<std::string> names = {"/pictures/a.jpg"};
+  auto post = [&](HWND w) {
+    HDROP drop = platform::CreateDropFiles(names, POINT{1, 2}, false);
+    ASSERT_TRUE(PostMessage(w, WM_DROPFILES, static_cast<WPARAM>(drop.v), 0));
+  };
+  HWND gone = CreateWindowEx(0, "UnreadDropTarget", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND kept = CreateWindowEx(0, "UnreadDropTarget", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  post(gone);
+  post(kept);
+  EXPECT_EQ(platform::LiveGlobalCount(), live + 2);
+  DestroyWindow(gone);
+  EXPECT_EQ(platform::LiveGlobalCount(), live + 1) << "the destroyed window's list was not freed";
+  platform::headless::Reset();  // throws the kept window's unread message away with the queue
+  EXPECT_EQ(platform::LiveGlobalCount(), live);
+  DestroyWindow(kept);
+  UnregisterClass("UnreadDropTarget", HINSTANCE());
+}
