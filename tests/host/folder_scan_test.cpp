@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <map>
 
@@ -69,13 +71,35 @@ TEST_F(FolderScan, RecursiveScanEntersSubfoldersButNotLinks) {
   EXPECT_FALSE(visible.count(dir.file(".cache/e.jpg")));
 }
 
-TEST_F(FolderScan, ReadOnlyFolderMakesEntriesNotRenamable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-  ::chmod(dir.file("sub").c_str(), 0555);
+// The scan's writable flags, as 1 bit per checked entry: sub/c.jpg's folder, then a.jpg's.
+int writable_bits(const TempFolder& dir) {
   const auto m = by_path(scan_folder(dir.path(), {.recursive = true}));
+  return (m.at(dir.file("sub/c.jpg")).folder_writable ? 1 : 0) | (m.at(dir.file("a.jpg")).folder_writable ? 2 : 0);
+}
+
+// Root may write anywhere, so under root the scan runs in a child process with the rights of the
+// unprivileged user "nobody"; the child's exit status carries the flags.
+int writable_bits_unprivileged(const TempFolder& dir) {
+  if (::geteuid() != 0) return writable_bits(dir);
+  ::chmod(dir.path().c_str(), 0755);
+  ::chown(dir.path().c_str(), 65534, 65534);  // a.jpg's folder is then nobody's own and writable
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(100);
+    std::_Exit(writable_bits(dir));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FolderScan, ReadOnlyFolderMakesEntriesNotRenamable) {
+  ::chmod(dir.file("sub").c_str(), 0555);
+  const int bits = writable_bits_unprivileged(dir);
   ::chmod(dir.file("sub").c_str(), 0755);
-  EXPECT_FALSE(m.at(dir.file("sub/c.jpg")).folder_writable);
-  EXPECT_TRUE(m.at(dir.file("a.jpg")).folder_writable);
+  ASSERT_NE(bits, 100) << "could not take the unprivileged user's rights";
+  EXPECT_EQ(bits & 1, 0) << "an entry in a read-only folder is marked renamable";
+  EXPECT_EQ(bits & 2, 2) << "an entry in a writable folder is not marked renamable";
 }
 
 TEST_F(FolderScan, BatchesCarryProgress) {
