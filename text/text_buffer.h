@@ -8,13 +8,6 @@
 
 namespace mosaro {
 
-// Length in bytes of the character that starts at byte i of s (1 for ASCII and for any byte that
-// does not start a complete, valid UTF-8 sequence). i must be below s.size().
-std::size_t Utf8CharLength(std::string_view s, std::size_t i);
-
-// The longest prefix of s of at most `room` bytes that ends on a character boundary.
-std::size_t Utf8CutLength(std::string_view s, std::size_t room);
-
 // The text of a fixed-size field that may lack its NUL: at most `room` bytes, up to the first NUL.
 std::string_view BoundedText(const char* field, std::size_t room);
 

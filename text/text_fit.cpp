@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/core/utf8.h"
 #include "platform/gdi/api.h"
 #include "text/text_buffer.h"
 
@@ -32,12 +33,12 @@ void FitText(HDC hdc, LPSTR lpszText, std::size_t cbText, int w) {
   if (!Extent(hdc, kEllipsis, &dots)) return;
 
   // The kept characters and "..." must fit the buffer as well as the width.
-  const std::size_t longest = mosaro::Utf8CutLength(text, std::min(text.size() - 1, cbText - 1 - kEllipsisLen));
+  const std::size_t longest = platform::Utf8CutLength(text, std::min(text.size() - 1, cbText - 1 - kEllipsisLen));
   // The extent of a prefix of whole characters never shrinks as the prefix grows, so the longest
   // one that fits is found by halving the range of byte lengths, each cut back to a character
   // boundary before it is measured.
   const auto fits = [&](std::size_t bytes) {
-    const std::size_t n = mosaro::Utf8CutLength(text, bytes);
+    const std::size_t n = platform::Utf8CutLength(text, bytes);
     LONG cx = 0;
     return n == 0 || (Extent(hdc, text.substr(0, n), &cx) && cx + dots <= w);
   };
@@ -51,6 +52,6 @@ void FitText(HDC hdc, LPSTR lpszText, std::size_t cbText, int w) {
       hi = mid - 1;
     }
   }
-  lo = mosaro::Utf8CutLength(text, lo);
+  lo = platform::Utf8CutLength(text, lo);
   std::memcpy(lpszText + lo, kEllipsis, kEllipsisLen + 1);
 }

@@ -15,7 +15,7 @@
 #include "platform/controls/menu_popup.h"
 #include "platform/controls/own_scrollbar.h"
 #include "platform/controls/standard_classes.h"
-#include "platform/controls/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace platform::controls {
 namespace {

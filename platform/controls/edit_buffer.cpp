@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/controls/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace platform::controls {
 

@@ -10,7 +10,7 @@
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/paint.h"
-#include "platform/gdi/utf8.h"
+#include "platform/core/utf8.h"
 
 using namespace platform::gdi;
 
@@ -52,7 +52,7 @@ struct Layout {
 
 std::vector<Char> ToChars(const char* text, std::size_t len) {
   std::vector<Char> out;
-  for (const CodePoint& c : DecodeText(std::string_view(text, len))) out.push_back(Char{c.cp});
+  for (const platform::CodePoint& c : platform::DecodeText(std::string_view(text, len))) out.push_back(Char{c.cp});
   return out;
 }
 
@@ -250,7 +250,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   // Widths from the caller are per byte; each character takes the one of its first byte.
   std::vector<INT> widths;
   if (dx && text) {
-    for (const CodePoint& c : DecodeText(std::string_view(text, len))) widths.push_back(dx[c.offset]);
+    for (const platform::CodePoint& c : platform::DecodeText(std::string_view(text, len))) widths.push_back(dx[c.offset]);
   }
   RECT devRect{};
   if (rect) devRect = t.ToDevice(*rect);

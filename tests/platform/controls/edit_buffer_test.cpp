@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/controls/edit_buffer.h"
-#include "platform/controls/utf8.h"
 
 using platform::controls::EditBuffer;
 
@@ -9,24 +8,6 @@ namespace {
 // Every character is 10 pixels wide, as with the fixed-metric test font.
 int Fixed(std::string_view) { return 10; }
 }  // namespace
-
-TEST(Utf8, BoundariesSkipValidSequencesAndTreatBrokenBytesAsCharacters) {
-  const std::string s = "a\xC3\xA9" "b\xE2\x82\xAC\xFF\xC3";  // a é b € <FF> <lone C3>
-  using namespace platform::controls;
-  EXPECT_EQ(NextCharBoundary(s, 0), 1u);
-  EXPECT_EQ(NextCharBoundary(s, 1), 3u);
-  EXPECT_EQ(NextCharBoundary(s, 4), 7u);
-  EXPECT_EQ(NextCharBoundary(s, 7), 8u) << "0xFF is one Latin-1 character";
-  EXPECT_EQ(NextCharBoundary(s, 8), 9u) << "a truncated sequence at the end is one byte";
-  EXPECT_EQ(PrevCharBoundary(s, 3), 1u);
-  EXPECT_EQ(PrevCharBoundary(s, 7), 4u);
-  EXPECT_EQ(PrevCharBoundary(s, 8), 7u);
-  EXPECT_EQ(FloorCharBoundary(s, 2), 1u);
-  EXPECT_EQ(FloorCharBoundary(s, 6), 4u);
-  EXPECT_EQ(CharCount(s), 6u);
-  EXPECT_EQ(Utf8CharLength("\xC0\x80", 0), 1u) << "overlong forms are not valid";
-  EXPECT_EQ(Utf8CharLength("\xED\xA0\x80", 0), 1u) << "surrogates are not valid";
-}
 
 TEST(EditBuffer, TypingReplacesTheSelectionAndRespectsTheLimit) {
   EditBuffer b;

@@ -1,39 +1,53 @@
-#include "platform/controls/utf8.h"
+#include "platform/core/utf8.h"
 
-namespace platform::controls {
+namespace platform {
 
 namespace {
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length and value of a valid sequence at pos, or length 0 when there is none.
+std::size_t Decode(std::string_view text, std::size_t pos, char32_t* out) {
+  const auto c = static_cast<unsigned char>(text[pos]);
+  std::size_t len;
+  char32_t min;
+  if (c < 0x80) {
+    *out = c;
+    return 1;
+  }
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2, min = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3, min = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (pos + len > text.size()) return 0;
+  char32_t cp = c & (0x7F >> len);
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto cc = static_cast<unsigned char>(text[pos + i]);
+    if (!IsContinuation(cc)) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  *out = cp;
+  return len;
+}
+
 }  // namespace
 
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return 0;
-  const auto c = static_cast<unsigned char>(text[pos]);
-  std::size_t len;
-  unsigned min;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (pos + len > text.size()) return 1;
-  unsigned cp = c & (0x7F >> len);
-  for (std::size_t i = 1; i < len; ++i) {
-    const auto cc = static_cast<unsigned char>(text[pos + i]);
-    if (!IsContinuation(cc)) return 1;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  // Overlong forms, surrogates and values past the Unicode range are not valid sequences.
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
-  return len;
+  char32_t cp;
+  const std::size_t len = Decode(text, pos, &cp);
+  return len ? len : 1;
+}
+
+char32_t Utf8CharAt(std::string_view text, std::size_t pos) {
+  char32_t cp;
+  return Decode(text, pos, &cp) ? cp : static_cast<unsigned char>(text[pos]);
 }
 
 std::size_t NextCharBoundary(std::string_view text, std::size_t pos) {
@@ -67,4 +81,20 @@ std::size_t CharCount(std::string_view text) {
   return n;
 }
 
-}  // namespace platform::controls
+std::size_t Utf8CutLength(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text.size();
+  return FloorCharBoundary(text, room);
+}
+
+std::vector<CodePoint> DecodeText(std::string_view text) {
+  std::vector<CodePoint> out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8CharLength(text, i);
+    out.push_back(CodePoint{Utf8CharAt(text, i), static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(n)});
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace platform
