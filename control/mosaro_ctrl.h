@@ -8,6 +8,7 @@
 #include "control/thumb_host.h"
 #include "editors/comment_edit.h"
 #include "editors/keyword_list.h"
+#include "editors/size_bar.h"
 #include "input/tip_wnd.h"
 #include "model/item_list.h"
 #include "model/thumbnail_cache.h"
@@ -32,11 +33,7 @@ inline constexpr UINT IDC_SCROLL_BAR = 1000;
 inline constexpr UINT IDC_SIZE_SPIN = 1105;
 inline constexpr UINT IDC_FONT_BUTTON = 1006;
 
-// Messages the editors post to the control, and the keyword menu's commands.
-inline constexpr UINT WM_RENAME_COMMIT = WM_USER + 200;
-inline constexpr UINT WM_RENAME_CANCEL = WM_USER + 201;
-inline constexpr UINT WM_SIZE_ENTER = WM_USER + 202;
-inline constexpr UINT WM_SIZE_ESCAPE = WM_USER + 203;
+// The keyword menu's message and commands (the edits' messages are in editors/in_place_edit.h).
 inline constexpr UINT WM_KEYWORD_MENU = WM_USER + 300;
 inline constexpr UINT ID_ASSIGN_KEYWORD = 1225;
 inline constexpr UINT ID_REMOVE_KEYWORD = 1226;
@@ -173,7 +170,6 @@ class CMosaroCtrl : public COleControl {
   void SetArrangeMode(LONG lArrangeMode);
   void KeepTopItemInView();
   void RecreateScrollBar();
-  void ReadSizePercent();
   void PlaceSizeBar();
   void KeepRelativeScroll();
   void SetNoteShare();
@@ -225,7 +221,6 @@ class CMosaroCtrl : public COleControl {
   LONG m_iNameColW = 0;       // width of the name column as last drawn in the text list
   LONG m_iIconW = 0;          // size of the host's placeholder picture
   LONG m_iIconH = 0;
-  LONG m_iSizePercent = 100;  // thumbnail size percent (the size bar's)
 
  private:
   // Where a drawing pass stands: the next position, the batch's remaining cache budget, and
@@ -328,6 +323,21 @@ class CMosaroCtrl : public COleControl {
   CCommentEdit m_wndComment;
   CKeywordList m_wndKeywords;
   // (the size bar's spin and Font button are with the view metrics)
+
+  // --- size bar (editors/size_bar*.cpp): the thumbnail size percent and timer 5 ---
+  // Takes the percent from the size edit, tells the host, recomputes the box, repaints.
+  void ApplySizePercent();
+  // Takes the host's percent and shows it; nothing is repainted.
+  void ReadSizePercent();
+  void SetThumbSizeFromPercent();
+  void ShowSizePercent();
+  void OnSizeTimer();
+  void KillSizeTimer();
+  void RestartSizeTimer(UINT uElapse);
+
+  LONG m_iSizePercent = 100;                // thumbnail size in percent of the base cell size
+  BOOL m_bSizeDone = FALSE;                 // set by Enter and Escape, cleared by each application
+  UINT_PTR m_nSizeTimer = SIZE_TIMER_ID;    // preset, so killing a timer never set is harmless
 
   // --- message handlers (the message map; each is specified with its subsystem) ---
   int OnCreate(LPCREATESTRUCT lpCreateStruct);

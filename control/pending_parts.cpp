@@ -19,10 +19,15 @@ BOOL CMosaroCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   return COleControl::OnSetCursor(pWnd, nHitTest, message);
 }
 
-// Timer 2 is the item list's deferred repaint; the other timers belong to input and the editors.
+// Timer 2 is the item list's deferred repaint, timer 5 the size bar's; the other timers belong to
+// input and the editors.
 void CMosaroCtrl::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == m_nRefreshTimer) {
     OnRefreshTimer();
+    return;
+  }
+  if (nIDEvent == m_nSizeTimer) {
+    OnSizeTimer();
     return;
   }
   COleControl::OnTimer(nIDEvent);
@@ -38,7 +43,7 @@ void CMosaroCtrl::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
 void CMosaroCtrl::OnDropFiles(HDROP hDropInfo) { COleControl::OnDropFiles(hDropInfo); }
 
-// ---- editors and size bar -------------------------------------------------------------------
+// ---- editors --------------------------------------------------------------------------------
 
 namespace {
 // Hides an editor window, then hands every message still queued for it to the window, so that no
@@ -71,17 +76,6 @@ LRESULT CMosaroCtrl::OnRenameCancel(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CMosaroCtrl::OnSizeEnter(WPARAM, LPARAM) { return Default(); }
-LRESULT CMosaroCtrl::OnSizeEscape(WPARAM, LPARAM) { return Default(); }
 LRESULT CMosaroCtrl::OnKeywordMenu(WPARAM, LPARAM) { return Default(); }
 void CMosaroCtrl::OnAssignKeyword() {}
 void CMosaroCtrl::OnRemoveKeyword() {}
-
-void CMosaroCtrl::OnFontButton() {
-  if (m_pHost) m_pHost->FontButtonClicked();
-}
-
-// The spin's change goes ahead (result 0).
-void CMosaroCtrl::OnSizeSpinDeltaPos(NMHDR*, LRESULT* pResult) { *pResult = 0; }
-
-void CMosaroCtrl::OnSizeEditKillFocus() {}

@@ -3,7 +3,6 @@
 // places the size bar in the header band. The layout itself is redone by the next paint.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "control/mosaro_ctrl.h"
 #include "editors/size_edit.h"
@@ -84,20 +83,6 @@ void CMosaroCtrl::RecreateScrollBar() {
   const DWORD dir = m_lArrangeMode == 0 ? (SBS_HORZ | SBS_BOTTOMALIGN) : (SBS_VERT | SBS_RIGHTALIGN);
   const RECT none = {0, 0, 0, 0};
   m_wndScroll.Create(WS_CHILD | WS_VISIBLE | dir, none, CWnd::FromHandle(m_hWnd), kScrollBarId);
-}
-
-// The host's size percent, shown in the size edit.
-void CMosaroCtrl::ReadSizePercent() {
-  if (m_pHost == nullptr) return;
-  LONG percent = m_iSizePercent;
-  if (FAILED(m_pHost->GetSizePercent(&percent))) return;
-  if (percent < 10 || percent > 500) return;  // a value the size bar cannot show is ignored
-  m_iSizePercent = percent;
-  if (s_wndSizeEdit.GetSafeHwnd()) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(percent));
-    s_wndSizeEdit.SetWindowText(text);
-  }
 }
 
 void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) {
