@@ -4,6 +4,8 @@
 // Members are grouped by the subsystem that gives them their meaning.
 #pragma once
 
+#include <string_view>
+
 #include "control/show_flags.h"
 #include "control/thumb_host.h"
 #include "editors/comment_edit.h"
@@ -44,6 +46,8 @@ extern UINT s_uMsWheel;
 void RegisterMsWheelMessage();
 // Wheel delta not yet turned into scrolling, shared by every control of the module.
 extern int s_iWheelAccum;
+// The current item at the previous left button up, shared by every control of the module.
+extern LONG s_iLastClickItem;
 
 class CMosaroCtrl : public COleControl {
  public:
@@ -307,7 +311,36 @@ class CMosaroCtrl : public COleControl {
   HCURSOR m_hArrowCursor;  // the system arrow cursor
   HCURSOR m_hSizeCursor;   // cursor resource 409: the divider-drag cursor; the module's, never destroyed
 
+  // Mouse (input/mouse*.cpp): presses, releases and moves on the view, divider drags, heading
+  // clicks, hover tracking for the name tip, click-to-rename, and the timer dispatch.
+  void ButtonDown(UINT nFlags, int x, int y);
+  void ApplyClick(UINT nFlags);
+  void CloseEditors();
+  BOOL DividerAt(int x, int y, int* pCol);
+  BOOL BeginDividerDrag(int x, int y);
+  void EndDividerDrag(int x);
+  void XorDividerLine(int x);
+  BOOL ClickHeader(int x, int y);
+  void TrackHover(UINT nFlags, int x, int y);
+  void ArmRename(UINT nFlags, int x, int y);
+  void OnCaptureChanged(CWnd* pWnd);
+  void OnTipTimer();
+  void OnRenameTimer();
+  BOOL m_bBtnDown = 0;
+  CPoint m_ptMouse;        // last move with no button held; during a divider drag, the line drawn
+  CPoint m_ptSizeStart;    // where the divider drag began
+  CPoint m_ptRenameClick;  // the release that armed click-to-rename
+  CPoint m_ptTip;          // screen position of the last hover-tracked move
+  // --- end of mouse ---
+
+  // Name tip (interim until the tip window is built): shows, places or hides the tip.
+  void UpdateTip();
+
   // --- drag and drop (input/) ---
+  // Drag source (input/drag_source.cpp): the selected files offered as CF_HDROP.
+  void StartDrag(CPoint point);
+  BOOL AppendDropPath(std::string_view text);
+  BOOL m_bDragFromHere = 0;
   HGLOBAL m_hDropData;
   LONG m_iDropSize = 0;
   LONG m_iDropUsed = 0;
@@ -318,6 +351,9 @@ class CMosaroCtrl : public COleControl {
   void EndCommentEdit();
   void HideKeywordList();
   BOOL EndRename(BOOL bCommit);
+  void BeginRename(int pos, const POINT* pt);
+  void ShowCommentWindow();
+  void ShowKeywordWindow();
 
   CFont* m_pSmallFont = nullptr;  // "Small Fonts", the size bar's font
   CCommentEdit m_wndComment;
