@@ -1,0 +1,46 @@
+#include "apps/mosaro-browse/layout_report.h"
+
+#include <cstdlib>
+
+#include "apps/mosaro-browse/atomic_file.h"
+
+namespace browse {
+
+LayoutReport::LayoutReport(std::string path) : m_path(std::move(path)) {}
+
+LayoutReport LayoutReport::from_environment() {
+  const char* path = std::getenv("MOSARO_BROWSE_LAYOUT");
+  return LayoutReport(path ? path : "");
+}
+
+void LayoutReport::laid_out(std::vector<LayoutElement> elements) {
+  m_elements = std::move(elements);
+  write();
+}
+
+void LayoutReport::state_changed(const ViewState& state) {
+  if (m_have_state && state == m_state) return;
+  m_state = state;
+  m_have_state = true;
+  write();
+}
+
+std::string LayoutReport::text() const {
+  std::string out;
+  for (const LayoutElement& e : m_elements) {
+    out += e.name + " " + std::to_string(e.rect.left) + " " + std::to_string(e.rect.top) + " " +
+           std::to_string(e.rect.right - e.rect.left) + " " + std::to_string(e.rect.bottom - e.rect.top) + "\n";
+  }
+  out += "state entries=" + std::to_string(m_state.entries) + " selected=" + std::to_string(m_state.selected) +
+         " mode=" + std::to_string(m_state.mode) + " arrange=" + std::to_string(m_state.arrange) +
+         " pending=" + (m_state.pending ? "1" : "0") + "\n";
+  return out;
+}
+
+void LayoutReport::write() {
+  if (!enabled()) return;
+  const auto written = write_file_atomically(m_path, text());
+  m_error = written ? std::string() : written.error().message;
+}
+
+}  // namespace browse
