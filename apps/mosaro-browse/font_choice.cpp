@@ -111,17 +111,20 @@ struct FcDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
   void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
   void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+  void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
 
 }  // namespace
 
 std::vector<std::string> installed_font_families() {
   std::vector<std::string> families;
-  if (!FcInit()) return families;
+  // A configuration of its own, released afterwards: the list is wanted only when the dialog opens.
+  std::unique_ptr<FcConfig, FcDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) return families;
   std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
   std::unique_ptr<FcObjectSet, FcDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
   if (!pattern || !objects) return families;
-  std::unique_ptr<FcFontSet, FcDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+  std::unique_ptr<FcFontSet, FcDeleter> fonts(FcFontList(config.get(), pattern.get(), objects.get()));
   if (!fonts) return families;
   for (int i = 0; i < fonts->nfont; ++i) {
     FcChar8* family = nullptr;
