@@ -16,7 +16,7 @@
 #include "platform/shell/api.h"
 #include "platform/window/api.h"
 #include "platform/window/tree.h"
-#include "x_session.h"
+#include "tests/support/x_session.h"
 
 namespace xtest {
 
@@ -143,15 +143,15 @@ class X11Test : public ::testing::Test {
   }
 
   // Dispatches messages and waits for X events until `done` holds (at most timeoutMs).
-  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) {
-    return PollUntil(done, timeoutMs, [] {
-      MSG msg;
-      while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-      platform::GetBackend().WaitForEvents(10);
-    });
+  static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000) { return PollUntil(done, timeoutMs, PumpOnce); }
+  // Dispatches what is queued, then waits a little for X events.
+  static void PumpOnce() {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    platform::GetBackend().WaitForEvents(10);
   }
 
   // Waits until the window is on the screen and its client area shows its colour.

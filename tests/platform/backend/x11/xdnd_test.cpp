@@ -1,29 +1,9 @@
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-
 #include "x11_fixture.h"
 
 namespace xtest {
 namespace {
 
 constexpr COLORREF kTeal = RGB(10, 140, 150);
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The lines of a peer's output that start with `key `.
-std::vector<std::string> Lines(const std::string& text, const std::string& key) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(key + " ", 0) == 0) out.push_back(line.substr(key.size() + 1));
-  return out;
-}
 
 // Names that need escaping in URIs: a space, a percent sign, non-ASCII letters.
 std::vector<std::string> DraggedNames() {
@@ -34,17 +14,9 @@ std::vector<std::string> DraggedNames() {
 
 class Xdnd : public X11Test {
  protected:
-  // Starts a GTK peer and waits until its window is on the screen.
+  // Starts a GTK peer and waits until its window is on the screen, answering our own messages meanwhile.
   std::optional<Process> Peer(const std::vector<std::string>& args, const std::string& out, const std::string& title) {
-    std::vector<std::string> argv{kPython};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto p = Process::Spawn(argv, out);
-    if (!p) return std::nullopt;
-    Window w = 0;
-    if (!Pump([&] { return (w = probe_->FindByTitle(title)) && probe_->Viewable(w); }, 15000)) return std::nullopt;
-    // GTK maps before it is done setting up; its "ready" line comes after.
-    if (!Pump([&] { return ReadFile(out).find("ready") != std::string::npos; }, 15000)) return std::nullopt;
-    return p;
+    return StartPeer(*probe_, args, out, title, PumpOnce);
   }
 };
 
@@ -56,7 +28,7 @@ TEST_F(Xdnd, FilesDraggedFromAGtkProgramArriveAsWmDropFiles) {
   std::vector<std::string> args{PeerScript("gtk_drag_source.py"), "gtk-source", "600", "100"};
   args.insert(args.end(), names.begin(), names.end());
   auto peer = Peer(args, out, "gtk-source");
-  ASSERT_TRUE(peer) << ReadFile(out);
+  ASSERT_TRUE(peer) << ReadTextFile(out);
   RECT src = probe_->ScreenRectOf(probe_->FindByTitle("gtk-source"));
   RECT c = ClientScreen(frame);
   int sx = (src.left + src.right) / 2, sy = (src.top + src.bottom) / 2;
@@ -68,14 +40,14 @@ TEST_F(Xdnd, FilesDraggedFromAGtkProgramArriveAsWmDropFiles) {
                                std::to_string(tx + 10), std::to_string(ty), "sleep", "0.2", "mousemove",
                                std::to_string(tx), std::to_string(ty), "sleep", "0.3", "mouseup", "1"});
   ASSERT_TRUE(mover);
-  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_DROPFILES); }, 15000)) << ReadFile(out);
+  ASSERT_TRUE(Pump([] { return TheLog().Has(WM_DROPFILES); }, 15000)) << ReadTextFile(out);
   EXPECT_EQ(TheLog().Of(WM_DROPFILES).front().hwnd, frame);
   EXPECT_EQ(TheLog().dropped, names);
   EXPECT_EQ(TheLog().dropPoint.x, 120);
   EXPECT_EQ(TheLog().dropPoint.y, 90);
   // The source learns that the files were copied.
-  ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "end").empty(); }, 10000)) << ReadFile(out);
-  EXPECT_EQ(Lines(ReadFile(out), "end").front(), "GDK_ACTION_COPY");
+  ASSERT_TRUE(Pump([&] { return !LinesOf(ReadTextFile(out), "end").empty(); }, 10000)) << ReadTextFile(out);
+  EXPECT_EQ(LinesOf(ReadTextFile(out), "end").front(), "GDK_ACTION_COPY");
 }
 
 TEST_F(Xdnd, DropOnAWindowThatTakesNoFilesIsRefused) {
@@ -84,7 +56,7 @@ TEST_F(Xdnd, DropOnAWindowThatTakesNoFilesIsRefused) {
   std::string out = TempPath("gtk-source-refused.txt");
   auto peer = Peer({PeerScript("gtk_drag_source.py"), "gtk-source-2", "600", "100", DraggedNames()[0]}, out,
                    "gtk-source-2");
-  ASSERT_TRUE(peer) << ReadFile(out);
+  ASSERT_TRUE(peer) << ReadTextFile(out);
   RECT src = probe_->ScreenRectOf(probe_->FindByTitle("gtk-source-2"));
   RECT c = ClientScreen(frame);
   int sx = (src.left + src.right) / 2, sy = (src.top + src.bottom) / 2;
@@ -94,9 +66,9 @@ TEST_F(Xdnd, DropOnAWindowThatTakesNoFilesIsRefused) {
                                "mousemove", std::to_string(c.left + 90), std::to_string(c.top + 90), "sleep", "0.3",
                                "mouseup", "1"});
   ASSERT_TRUE(mover);
-  ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "end").empty(); }, 15000)) << ReadFile(out);
+  ASSERT_TRUE(Pump([&] { return !LinesOf(ReadTextFile(out), "end").empty(); }, 15000)) << ReadTextFile(out);
   EXPECT_FALSE(TheLog().Has(WM_DROPFILES));
-  EXPECT_EQ(Lines(ReadFile(out), "end").front(), "none") << "nothing was done with the files";
+  EXPECT_EQ(LinesOf(ReadTextFile(out), "end").front(), "none") << "nothing was done with the files";
 }
 
 // A CF_HDROP payload and a source that drops when the button comes up.
@@ -140,7 +112,7 @@ TEST_F(Xdnd, FilesDraggedFromOurWindowArriveAtAGtkProgram) {
     SCOPED_TRACE(std::string("keys: ") + k.keys);
     std::string out = TempPath("gtk-target.txt");
     auto peer = Peer({PeerScript("gtk_drop_target.py"), "gtk-target", "600", "100"}, out, "gtk-target");
-    ASSERT_TRUE(peer) << ReadFile(out);
+    ASSERT_TRUE(peer) << ReadTextFile(out);
     RECT dst = probe_->ScreenRectOf(probe_->FindByTitle("gtk-target"));
     RECT c = ClientScreen(frame);
     int tx = (dst.left + dst.right) / 2, ty = (dst.top + dst.bottom) / 2;
@@ -169,12 +141,12 @@ TEST_F(Xdnd, FilesDraggedFromOurWindowArriveAtAGtkProgram) {
     EXPECT_EQ(hr, DRAGDROP_S_DROP);
     EXPECT_EQ(effect, k.effect);
     EXPECT_TRUE(source.seen & k.effect) << "the drag showed what GTK would do";
-    ASSERT_TRUE(Pump([&] { return !Lines(ReadFile(out), "action").empty(); }, 10000)) << ReadFile(out);
-    EXPECT_EQ(Lines(ReadFile(out), "path"), names);
-    std::vector<std::string> uris = Lines(ReadFile(out), "uri");
+    ASSERT_TRUE(Pump([&] { return !LinesOf(ReadTextFile(out), "action").empty(); }, 10000)) << ReadTextFile(out);
+    EXPECT_EQ(LinesOf(ReadTextFile(out), "path"), names);
+    std::vector<std::string> uris = LinesOf(ReadTextFile(out), "uri");
     ASSERT_EQ(uris.size(), names.size());
     EXPECT_NE(uris[0].find("mosaro%20drag%20a.jpg"), std::string::npos) << uris[0];
-    EXPECT_EQ(Lines(ReadFile(out), "action").front(), k.gtkAction);
+    EXPECT_EQ(LinesOf(ReadTextFile(out), "action").front(), k.gtkAction);
     mover->Wait(5000);
     ASSERT_TRUE(Pump([] { return GetAsyncKeyState(VK_SHIFT) >= 0 && GetAsyncKeyState(VK_CONTROL) >= 0; }));
     peer->Wait(5000);

@@ -15,9 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -168,7 +171,7 @@ bool Probe::RegionIs(const RECT& r, COLORREF color) {
   return all;
 }
 
-Window Probe::FindByTitle(const std::string& title) {
+Window Probe::FindByTitle(const std::string& title, bool prefix) {
   ::Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
   unsigned n = 0;
   Window found = 0;
@@ -182,7 +185,8 @@ Window Probe::FindByTitle(const std::string& title) {
     if (XGetWindowProperty(dpy_, children[i], netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
                            &data) == Success &&
         data) {
-      if (std::string(reinterpret_cast<char*>(data), items) == title) found = children[i];
+      std::string name(reinterpret_cast<char*>(data), items);
+      if (prefix ? name.rfind(title, 0) == 0 : name == title) found = children[i];
       XFree(data);
     }
   }
@@ -256,16 +260,26 @@ std::optional<Probe::CursorImage> Probe::Cursor() {
   return out;
 }
 
-bool Probe::Screenshot(const std::string& pngPath) {
-  int w = DisplayWidth(dpy_, DefaultScreen(dpy_)), h = DisplayHeight(dpy_, DefaultScreen(dpy_));
-  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                          AllPlanes, ZPixmap);
-  if (!img) return false;
+std::optional<platform::gdi::Surface> Probe::Capture(const RECT& screenRect) {
+  int sw = DisplayWidth(dpy_, DefaultScreen(dpy_)), sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
+  RECT r{std::max(screenRect.left, LONG{0}), std::max(screenRect.top, LONG{0}), std::min(screenRect.right, static_cast<LONG>(sw)),
+         std::min(screenRect.bottom, static_cast<LONG>(sh))};
+  if (r.right <= r.left || r.bottom <= r.top) return std::nullopt;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), r.left, r.top, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!img) return std::nullopt;
   platform::gdi::Surface shot(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) shot.Row(y)[x] = platform::gdi::PixelFromColor(ColorOf(img, XGetPixel(img, x, y)));
   XDestroyImage(img);
-  return platform::gdi::WriteSurfacePng(shot, pngPath.c_str());
+  return shot;
+}
+
+bool Probe::Screenshot(const std::string& pngPath) {
+  int w = DisplayWidth(dpy_, DefaultScreen(dpy_)), h = DisplayHeight(dpy_, DefaultScreen(dpy_));
+  auto shot = Capture(RECT{0, 0, w, h});
+  return shot && platform::gdi::WriteSurfacePng(*shot, pngPath.c_str());
 }
 
 bool Probe::AddKey(const char* keysymName) {
@@ -317,6 +331,35 @@ void RemoveTempFiles() {
   TempFiles().clear();
 }
 
-std::string PeerScript(const std::string& name) { return std::string(MOSARO_X11_PEERS) + "/" + name; }
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> LinesOf(const std::string& text, const std::string& key) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + " ", 0) == 0) out.push_back(line.substr(key.size() + 1));
+  return out;
+}
+
+std::string PeerScript(const std::string& name) { return std::string(MOSARO_TEST_PEERS) + "/" + name; }
+
+std::optional<Process> StartPeer(Probe& probe, const std::vector<std::string>& args, const std::string& out,
+                                 const std::string& title, const std::function<void()>& step) {
+  std::vector<std::string> argv{kPython};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto p = Process::Spawn(argv, out);
+  if (!p) return std::nullopt;
+  Window w = 0;
+  if (!PollUntil([&] { return (w = probe.FindByTitle(title)) && probe.Viewable(w); }, 15000, step)) return std::nullopt;
+  // GTK maps before it is done setting up; its "ready" line comes after.
+  if (!PollUntil([&] { return ReadTextFile(out).find("ready") != std::string::npos; }, 15000, step))
+    return std::nullopt;
+  return p;
+}
 
 }  // namespace xtest

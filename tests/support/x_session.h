@@ -1,4 +1,4 @@
-// End-to-end support for tests on a real X server: a private Xvfb, child processes (xdotool, GTK
+// Support for tests on a real X server (the X11 backend tests and e2e/): a private Xvfb, child processes (xdotool, GTK
 // peers), a second X connection that looks at the screen as another program would, and waiting
 // by polling a condition (never by fixed sleeps).
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/types.h"
+#include "platform/gdi/surface.h"
 
 struct _XDisplay;
 
@@ -74,8 +75,8 @@ class Probe {
   COLORREF PixelAt(int x, int y);
   // Whether every pixel of the screen rectangle is `color`.
   bool RegionIs(const RECT& screenRect, COLORREF color);
-  // The top-level X window with this title (0: none).
-  Window FindByTitle(const std::string& title);
+  // The top-level X window with this title, or whose title starts with it (0: none).
+  Window FindByTitle(const std::string& title, bool prefix = false);
   // Whether the window is mapped and viewable.
   bool Viewable(Window w);
   // Where the window is on the screen.
@@ -95,6 +96,8 @@ class Probe {
     std::vector<std::uint32_t> pixels;
   };
   std::optional<CursorImage> Cursor();
+  // A rectangle of the screen as it is now (clipped to the screen); nullopt when it cannot be read.
+  std::optional<platform::gdi::Surface> Capture(const RECT& screenRect);
   // The whole screen as a PNG file.
   bool Screenshot(const std::string& pngPath);
   // Gives a key of the keyboard map that has no symbols the named one (as a keyboard with that
@@ -111,8 +114,18 @@ std::string TempPath(const std::string& name);
 // Removes every file TempPath named so far.
 void RemoveTempFiles();
 
-// The folder of this test's peer scripts and the Debian python that has GTK.
+// The whole content of a file ("" when it cannot be read).
+std::string ReadTextFile(const std::string& path);
+// The lines of a peer's output that start with `key `, without that prefix.
+std::vector<std::string> LinesOf(const std::string& text, const std::string& key);
+
+// The folder of the GTK peer scripts and the Debian python that has GTK.
 std::string PeerScript(const std::string& name);
 inline constexpr const char* kPython = "/usr/bin/python3";
+
+// Starts a GTK peer (`args` after the python interpreter, its output into `out`) and waits, running
+// `step` while it waits, until its window `title` is on the screen and it has printed "ready".
+std::optional<Process> StartPeer(Probe& probe, const std::vector<std::string>& args, const std::string& out,
+                                 const std::string& title, const std::function<void()>& step = {});
 
 }  // namespace xtest

@@ -1,0 +1,88 @@
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace e2e {
+
+std::string ShotFolder() {
+  std::filesystem::create_directories(MOSARO_E2E_SHOTS);
+  return MOSARO_E2E_SHOTS;
+}
+
+int Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return xtest::Run(argv);
+}
+
+std::unique_ptr<ProgramRun> ProgramRun::Start(const TestHome& home, xtest::Probe& probe, const std::string& program,
+                                              const std::vector<std::string>& args, std::string title_prefix) {
+  std::vector<std::string> argv{std::string(MOSARO_BIN_DIR) + "/" + program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::filesystem::remove(home.layout_file());
+  std::string output = home.path(program + ".out");
+  auto p = xtest::Process::Spawn(argv, output);
+  if (!p) return nullptr;
+  return std::unique_ptr<ProgramRun>(
+      new ProgramRun(std::move(*p), probe, home.layout_file(), std::move(output), std::move(title_prefix)));
+}
+
+std::optional<LayoutReport> ProgramRun::WaitForLayout(const std::function<bool(const LayoutReport&)>& done,
+                                                      int timeout_ms) {
+  bool ok = xtest::PollUntil(
+      [&] {
+        layout_ = ParseLayoutReport(xtest::ReadTextFile(layout_file_));
+        return layout_.settled() && (!done || done(layout_));
+      },
+      timeout_ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  if (!ok) return std::nullopt;
+  return layout_;
+}
+
+xtest::Window ProgramRun::Window() {
+  if (!window_ || !probe_.Viewable(window_)) window_ = probe_.FindByTitle(title_, true);
+  return window_;
+}
+
+RECT ProgramRun::ScreenRect() { return probe_.ScreenRectOf(Window()); }
+
+POINT ProgramRun::ToScreen(POINT client) {
+  RECT r = ScreenRect();
+  return POINT{r.left + client.x, r.top + client.y};
+}
+
+bool ProgramRun::Click(POINT client, int button, int repeat) {
+  POINT s = ToScreen(client);
+  return Xdotool({"mousemove", std::to_string(s.x), std::to_string(s.y), "click", "--repeat", std::to_string(repeat),
+                  "--delay", "60", std::to_string(button)}) == 0;
+}
+
+std::optional<Surface> ProgramRun::SettledShot(int timeout_ms) {
+  std::optional<Surface> last, now;
+  bool ok = xtest::PollUntil(
+      [&] {
+        now = probe_.Capture(ScreenRect());
+        if (!now) return false;
+        bool same = last && now->Width() == last->Width() && now->Height() == last->Height() &&
+                    SamePixels(*now, now->Bounds(), *last, last->Bounds());
+        last = std::move(now);
+        return same;
+      },
+      timeout_ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); });
+  if (!ok) return std::nullopt;
+  return last;
+}
+
+std::string ProgramRun::KeepScreen(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "e2e";
+  std::string path = ShotFolder() + "/" + test + "-" + name + ".png";
+  probe_.Screenshot(path);
+  return path;
+}
+
+}  // namespace e2e
