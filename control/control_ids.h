@@ -13,6 +13,8 @@ inline constexpr WORD MOSAROLIB_VER_MAJOR = 1;
 inline constexpr WORD MOSAROLIB_VER_MINOR = 0;
 // {6D6F7361-726F-4944-8F3A-5C1E0B7D2A41}: the dispatch interface IMosaro.
 inline constexpr IID IID_DMosaro = {0x6D6F7361, 0x726F, 0x4944, {0x8F, 0x3A, 0x5C, 0x1E, 0x0B, 0x7D, 0x2A, 0x41}};
+// {6D6F7361-726F-4932-8F3A-5C1E0B7D2A41}: the dual interface IMosaro2, described but not implemented.
+inline constexpr IID IID_IMosaro2 = {0x6D6F7361, 0x726F, 0x4932, {0x8F, 0x3A, 0x5C, 0x1E, 0x0B, 0x7D, 0x2A, 0x41}};
 // {6D6F7361-726F-4556-8F3A-5C1E0B7D2A41}: the event interface IMosaroEvents.
 inline constexpr IID IID_DMosaroEvents = {0x6D6F7361, 0x726F, 0x4556, {0x8F, 0x3A, 0x5C, 0x1E, 0x0B, 0x7D, 0x2A, 0x41}};
 

@@ -10,8 +10,6 @@
 #include "platform/window/api.h"
 
 
-IMPLEMENT_OLETYPELIB(CMosaroCtrl, LIBID_MOSAROLib, MOSAROLIB_VER_MAJOR, MOSAROLIB_VER_MINOR)
-
 // The properties verb shows the framework's property frame with this one page.
 BEGIN_PROPPAGEIDS(CMosaroCtrl, 1)
   PROPPAGEID(CMosaroPropPage::guid)

@@ -112,8 +112,22 @@ class CMosaroCtrl : public COleControl {
   LONG m_iCacheCnt = 0;
   CBorrowedDC m_dcCache;  // the host's cache DC; never deleted by the control
 
-  // --- automation state ---
+  // --- automation (control/automation*.cpp): the dispatch map of IMosaro and the methods that
+  // act on the control as a whole; the other methods of the map are with their subsystems ---
+  void GetWindow(LONG* pHwnd);
+  void CustomSizeThumbnails(LONG* piSize, LONG* pdbi);
+  void SetControlFont(LONG* pHFont);
+  void SetControlColor(LONG dwtext, LONG clr);
+  void SetRedraw(BOOL bRedraw);
+  void SetContentsTitle(LONG* lpTitle);
+  void RenameSelectedFile();
+
   BOOL m_bRedraw = TRUE;  // drawing and the refresh timer are on until SetRedraw
+
+  DECLARE_DISPATCH_MAP()
+
+ public:
+  // --- end of automation ---
 
   // --- display mode, grid and scroll position (view/), read by painting and input ---
   LONG m_lDispMode = 1;
