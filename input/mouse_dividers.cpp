@@ -58,7 +58,12 @@ BOOL CMosaroCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::SetCursor(m_hSizeCursor);
     return TRUE;
   }
-  return COleControl::OnSetCursor(pWnd, nHitTest, message);
+  // The control's window class has no cursor of its own: without the arrow here, the size cursor
+  // would stay after the mouse left a divider.
+  const BOOL bHandled = COleControl::OnSetCursor(pWnd, nHitTest, message);
+  if (bHandled || nHitTest != HTCLIENT) return bHandled;
+  ::SetCursor(m_hArrowCursor);
+  return TRUE;
 }
 
 BOOL CMosaroCtrl::BeginDividerDrag(int x, int y) {
