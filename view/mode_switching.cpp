@@ -50,9 +50,7 @@ void CMosaroCtrl::KeepTopItemInView() {
 void CMosaroCtrl::SetDispMode(LONG lDispMode) {
   RefreshHostMetrics();
   m_iFirstCol = m_iFirstRow = 0;
-  EndCommentEdit();
-  HideKeywordList();
-  EndRename(TRUE);
+  CloseEditors();
   RefreshHostMetrics();
   m_lDispMode = (lDispMode >= 0 && lDispMode <= 4) ? lDispMode : 1;
   ReadSizePercent();
@@ -67,6 +65,8 @@ void CMosaroCtrl::SetDispMode(LONG lDispMode) {
 void CMosaroCtrl::SetArrangeMode(LONG lArrangeMode) {
   RefreshHostMetrics();
   if (lArrangeMode != 0 && lArrangeMode != 1) return;
+  // The grid is laid out anew: the editors over items close first.
+  CloseEditors();
   RefreshHostMetrics();
   m_lArrangeMode = lArrangeMode;
   RecreateScrollBar();

@@ -42,9 +42,7 @@ void CMosaroCtrl::OnScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   m_iDrawFrom = 0;
   RECT view;
   GetViewRect(&view);
-  EndCommentEdit();
-  HideKeywordList();
-  EndRename(TRUE);
+  CloseEditors();
   if (nSBCode == SB_ENDSCROLL) return;
 
   const bool vertical = m_lArrangeMode != 0;
@@ -140,12 +138,14 @@ LONG CMosaroCtrl::SetFirstVisible(LONG iItem) {
   int row = 0, col = 0;
   IndexToRowCol(iItem, &row, &col);
   const bool hidden = !IsItemVisible(iItem, FALSE);
-  if (hidden) {
-    if (m_lArrangeMode != 0) {
-      if (m_iLastRow < row) m_iFirstRow = row;
-    } else {
-      if (m_iLastCol < col) m_iFirstCol = col;
-    }
+  // Only an item after the visible window moves it; the editors over items close first.
+  const bool vertical = m_lArrangeMode != 0;
+  LONG& first = vertical ? m_iFirstRow : m_iFirstCol;
+  const LONG last = vertical ? m_iLastRow : m_iLastCol;
+  const int along = vertical ? row : col;
+  if (hidden && last < along) {
+    CloseEditors();
+    first = along;
   }
   m_iFocus = m_iCurItem = iItem;
   if (hidden) InvalidateView(TRUE);
