@@ -429,6 +429,7 @@ class CMosaroCtrl : public COleControl {
   void OnSizeSpinDeltaPos(NMHDR* pNMHDR, LRESULT* pResult);
   void OnSizeEditKillFocus();
 
+  DECLARE_OLECREATE_EX(CMosaroCtrl)
   DECLARE_OLETYPELIB(CMosaroCtrl)
   DECLARE_PROPPAGEIDS(CMosaroCtrl)
   DECLARE_MESSAGE_MAP()

@@ -1,3 +1,5 @@
 #include "editors/size_edit.h"
 
-CSizeEdit s_wndSizeEdit;
+#include "control/module_load_order.h"
+
+CSizeEdit s_wndSizeEdit MOSARO_LOAD_RANK(MOSARO_RANK_EDITS);

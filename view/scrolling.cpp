@@ -15,12 +15,6 @@ namespace {
 constexpr int kWheelDelta = 120;
 constexpr DWORD kWin9xFamily = 0x80000000u;
 
-// Registered once the module's globals exist.
-const bool s_bWheelRegistered = [] {
-  RegisterMsWheelMessage();
-  return true;
-}();
-
 }  // namespace
 
 // Windows 95 (4.0) and Windows NT 3.0 are the versions whose wheel drivers send the registered

@@ -1,0 +1,75 @@
+#include "host/embed/registration.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/com/api.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// The module file the registry names for the program id, or "" when it names none.
+std::string RegisteredModule() {
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(kControlProgId, &clsid))) return {};
+  std::string path;
+  platform::RegistryReadString(HKEY_CLASSES_ROOT, "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32", "",
+                               path);
+  return path;
+}
+
+// The registry keeps the module's path as it was loaded: make it absolute first.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : full.string();
+}
+
+std::string Reason(HRESULT hr) {
+  if (hr == SELFREG_E_TYPELIB) return "its type library could not be registered";
+  if (hr == SELFREG_E_CLASS) return "its classes could not be registered";
+  return "it answered " + Hex(hr);
+}
+
+}  // namespace
+
+std::string control_module_path() {
+  if (const char* module = std::getenv("MOSARO_MODULE"); module && *module) return Absolute(module);
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "MOSARO.OCX";
+  return (program.parent_path() / "MOSARO.OCX").string();
+}
+
+Result<void> ensure_control_registered() {
+  if (IsFile(RegisteredModule())) return {};
+  const std::string path = control_module_path();
+  if (!IsFile(path)) return Error{"The control module " + path + " does not exist."};
+  platform::LoadedModule module(path);
+  if (!module) return Error{"The control module " + path + " cannot be loaded."};
+  auto do_register = reinterpret_cast<PFN_DllRegisterServer>(GetProcAddress(module.get(), "DllRegisterServer"));
+  if (!do_register) return Error{"The control module " + path + " cannot register itself."};
+  if (const HRESULT hr = do_register(); FAILED(hr))
+    return Error{"Registering the control module " + path + " failed: " + Reason(hr) + "."};
+  if (!IsFile(RegisteredModule()))
+    return Error{"The control module " + path + " did not register " + kControlProgId + "."};
+  return {};
+}
+
+}  // namespace host
