@@ -1,0 +1,166 @@
+// MOSARO.OCX's control created by program id, activated in place in a program window, driven
+// through its automation client, moved, focused, and gone without a trace.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "host/embed/embedded_control.h"
+#include "tests/host/embed/embed_fixture.h"
+
+namespace embed_test {
+namespace {
+
+RECT InParent(HWND window, HWND parent) {
+  RECT r;
+  GetWindowRect(window, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(HWND(), parent, corners, 2);
+  return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+class EmbeddedControlTest : public EmbedTest {
+ protected:
+  std::unique_ptr<host::EmbeddedControl> Create(const RECT& rect) {
+    auto made = host::EmbeddedControl::create(parent, rect, &host);
+    EXPECT_TRUE(made) << (made ? "" : made.error().message);
+    return made ? std::move(made.value()) : nullptr;
+  }
+};
+
+TEST_F(EmbeddedControlTest, CreatedByProgramIdSitsInsideTheParentAtTheRectAndHasTheHost) {
+  const RECT rect{20, 30, 420, 330};
+  auto embedded = Create(rect);
+  ASSERT_TRUE(embedded);
+  const HWND window = embedded->window();
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetParent(window), parent);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(InParent(window, parent), rect);
+  // On activation the control asked the container for the host, kept it and read the base cell.
+  EXPECT_GE(host.refs, 1u);
+  EXPECT_GE(host.baseWidthCalls, 1);
+  EXPECT_GE(embedded->site_references(), 1u) << "the control holds its client site";
+  EXPECT_EQ(platform::LoadedServerCount(), 1u);
+}
+
+TEST_F(EmbeddedControlTest, ClientCallsReachTheControl) {
+  auto embedded = Create({0, 0, 400, 300});
+  ASSERT_TRUE(embedded);
+  host::ControlClient& control = embedded->control();
+  EXPECT_EQ(control.GetWindow(), embedded->window());
+  EXPECT_EQ(control.last_result(), S_OK);
+
+  std::array<FileEntry, 3> entries{};
+  EXPECT_EQ(control.GetCount(), 0);
+  for (LONG id = 0; id < 3; ++id) EXPECT_TRUE(control.InsertThumbnail(10 + id, &entries[static_cast<std::size_t>(id)]));
+  EXPECT_EQ(control.GetCount(), 3);
+  EXPECT_NE(control.GetListSeq(11), -1);
+  EXPECT_EQ(control.GetListSeq(99), -1);
+
+  const int before = host.sizePercentCalls;
+  control.SetDispMode(3);
+  EXPECT_EQ(control.last_result(), S_OK);
+  EXPECT_GT(host.sizePercentCalls, before) << "switching the mode reads the host's size percent";
+
+  control.SelItemRange(true, 0, 1);
+  EXPECT_EQ(control.GetSelCount(), 2);
+  std::vector<LONG> selected(8, -7);
+  EXPECT_EQ(control.GetSelItems(selected), 2);
+  EXPECT_EQ(selected[0], 0);
+  EXPECT_EQ(selected[1], 1);
+  EXPECT_EQ(selected[2], -7) << "nothing written past what was selected";
+  std::array<LONG, 1> one{-7};
+  EXPECT_EQ(control.GetSelItems(one), 1) << "never more than the room given";
+
+  EXPECT_TRUE(control.DeleteItem(0));
+  EXPECT_EQ(control.GetCount(), 2);
+  EXPECT_TRUE(control.DeleteAllItems());
+  EXPECT_EQ(control.GetCount(), 0);
+
+  control.SetContentsTitle("Holiday");
+  char title[64] = {};
+  GetWindowText(embedded->window(), title, sizeof title);
+  EXPECT_STREQ(title, "Contents of 'Holiday'");
+}
+
+TEST_F(EmbeddedControlTest, MovePlacesTheControlWindowAtTheNewRect) {
+  auto embedded = Create({0, 0, 200, 150});
+  ASSERT_TRUE(embedded);
+  const RECT moved{50, 60, 610, 470};
+  embedded->move(moved);
+  EXPECT_EQ(InParent(embedded->window(), parent), moved);
+  EXPECT_EQ(embedded->rect(), moved);
+  embedded->move({0, 0, 640, 480});
+  EXPECT_EQ(InParent(embedded->window(), parent), (RECT{0, 0, 640, 480}));
+}
+
+TEST_F(EmbeddedControlTest, FocusGoesToTheControlWindow) {
+  auto embedded = Create({0, 0, 200, 150});
+  ASSERT_TRUE(embedded);
+  SetFocus(parent);
+  ASSERT_EQ(GetFocus(), parent);
+  embedded->focus();
+  EXPECT_EQ(GetFocus(), embedded->window());
+  embedded->frame_activated(false);
+  embedded->frame_activated(true);
+}
+
+TEST_F(EmbeddedControlTest, DestructionLeavesNoWindowDrawingObjectOrReferenceBehind) {
+  {
+    auto embedded = Create({10, 10, 330, 250});
+    ASSERT_TRUE(embedded);
+    std::array<FileEntry, 4> entries{};
+    for (LONG id = 0; id < 4; ++id) embedded->control().InsertThumbnail(id, &entries[static_cast<std::size_t>(id)]);
+    HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Sans");
+    embedded->control().SetControlFont(font);
+    DeleteObject(font);  // the control took a copy
+    UpdateWindow(embedded->window());
+    platform::headless::PumpMessages();
+    platform::headless::Advance(1500);  // the deferred repaint after the insertions
+    EXPECT_GT(platform::window::LiveWindowCount(), windows);
+  }
+  ExpectNothingLeft();
+}
+
+TEST_F(EmbeddedControlTest, UnknownProgramIdIsAClearErrorAndLeavesNothing) {
+  {
+    auto made = host::EmbeddedControl::create(parent, {0, 0, 100, 100}, &host, "MOSARO.NoSuchThing.1");
+    ASSERT_FALSE(made);
+    EXPECT_NE(made.error().message.find("MOSARO.NoSuchThing.1"), std::string::npos) << made.error().message;
+  }
+  ExpectNothingLeft();
+}
+
+TEST_F(EmbeddedControlTest, NoParentWindowIsAnError) {
+  auto made = host::EmbeddedControl::create(HWND(), {0, 0, 100, 100}, &host);
+  EXPECT_FALSE(made);
+  ExpectNothingLeft();
+}
+
+TEST_F(EmbeddedControlTest, ControlWithoutHostStillComesUp) {
+  auto made = host::EmbeddedControl::create(parent, {0, 0, 100, 100}, nullptr);
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_TRUE(IsWindow(made.value()->window()));
+  EXPECT_EQ(made.value()->control().GetCount(), 0);
+}
+
+TEST_F(EmbeddedControlTest, TwoControlsInOneWindowAreIndependent) {
+  auto left = Create({0, 0, 300, 480});
+  auto right = Create({320, 0, 640, 480});
+  ASSERT_TRUE(left && right);
+  EXPECT_NE(left->window(), right->window());
+  std::array<FileEntry, 2> entries{};
+  left->control().InsertThumbnail(1, &entries[0]);
+  EXPECT_EQ(left->control().GetCount(), 1);
+  EXPECT_EQ(right->control().GetCount(), 0);
+  left.reset();
+  EXPECT_TRUE(IsWindow(right->window()));
+  EXPECT_EQ(platform::LoadedServerCount(), 1u) << "the module stays while a control lives";
+  right.reset();
+  ExpectNothingLeft();
+}
+
+}  // namespace
+}  // namespace embed_test
