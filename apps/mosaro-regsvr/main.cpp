@@ -1,16 +1,18 @@
-// mosaro-regsvr [-u] MODULE: registers (or with -u unregisters) the classes and type library of an
-// in-process server module by calling its DllRegisterServer (DllUnregisterServer) export.
+// mosaro-regsvr [-u] [MODULE]: registers (or with -u unregisters) the classes and type library of an
+// in-process server module by calling its DllRegisterServer (DllUnregisterServer) export. Without a
+// MODULE it takes the control module the programs use: $MOSARO_MODULE, else the MOSARO.OCX beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "host/embed/registration.h"
 #include "platform/com/api.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: mosaro-regsvr [-u] MODULE\n");
+  std::fprintf(stderr, "usage: mosaro-regsvr [-u] [MODULE]\n");
   return 2;
 }
 
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (module.empty()) return Usage();
+  if (module.empty()) module = host::control_module_path();
 
   const std::string path = Absolute(module);
   platform::ComInit com;

@@ -60,8 +60,27 @@ TEST_F(Regsvr, RegistersAndUnregistersAModule) {
   EXPECT_NE(r.output.find("0x80040200 (type library)"), std::string::npos) << r.output;
 }
 
+// Without a module it registers the control module beside it, the one the programs load.
+TEST_F(Regsvr, RegistersTheControlModuleByDefault) {
+  unsetenv("MOSARO_MODULE");
+  Outcome r = Exec("");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find(MOSARO_OCX_PATH), std::string::npos) << r.output;
+  CLSID clsid;
+  ASSERT_EQ(CLSIDFromProgID("MOSARO.MosaroCtrl.0", &clsid), S_OK);
+  std::string server;
+  platform::RegistryReadString(HKEY_CLASSES_ROOT, "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32", "",
+                               server);
+  EXPECT_EQ(server, MOSARO_OCX_PATH);
+  platform::ComPtr<ITypeLib> lib;
+  EXPECT_EQ(LoadRegTypeLib(platform::MakeGuid("{6D6F7361-726F-4C42-8F3A-5C1E0B7D2A41}"), 1, 0, 0, lib.Put()), S_OK);
+
+  r = Exec("-u");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(CLSIDFromProgID("MOSARO.MosaroCtrl.0", &clsid), CO_E_CLASSSTRING);
+}
+
 TEST_F(Regsvr, RefusesBadUseAndMissingModules) {
-  EXPECT_EQ(Exec("").code, 2);
   EXPECT_EQ(Exec("-x " + Quoted(TEST_COMPONENT_PATH)).code, 2);
   EXPECT_EQ(Exec("a b").code, 2);
   Outcome r = Exec(Quoted(dir_ + "/missing.ocx"));
