@@ -1,6 +1,7 @@
 #include "host/embed/embedded_control.h"
 
-#include <cstdio>
+#include "host/embed/hresult_text.h"
+
 #include <string>
 
 #include "platform/window/api.h"
@@ -161,22 +162,12 @@ Result<std::unique_ptr<EmbeddedControl>> EmbeddedControl::create(HWND parent, co
   return embedded;
 }
 
-namespace {
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
-
-}  // namespace
-
 Result<void> EmbeddedControl::activate(std::string_view prog_id) {
   const std::string id(prog_id);
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(id.c_str(), &clsid))) return Error{"The control \"" + id + "\" is not registered."};
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, m_object.PutVoid());
-  if (FAILED(hr) || !m_object) return Error{"The control \"" + id + "\" cannot be created (" + Hex(hr) + ")."};
+  if (FAILED(hr) || !m_object) return Error{"The control \"" + id + "\" cannot be created (" + hresult_text(hr) + ")."};
   m_inplace = m_object.As<IOleInPlaceObject>();
   auto dispatch = m_object.As<IDispatch>();
   if (!m_inplace || !dispatch) return Error{"\"" + id + "\" is not a control that can be placed in a window."};
@@ -185,10 +176,10 @@ Result<void> EmbeddedControl::activate(std::string_view prog_id) {
 
   auto* site = static_cast<IOleClientSite*>(m_site.Get());
   hr = m_object->SetClientSite(site);
-  if (FAILED(hr)) return Error{"The control refused its site (" + Hex(hr) + ")."};
+  if (FAILED(hr)) return Error{"The control refused its site (" + hresult_text(hr) + ")."};
   const RECT rect = m_site->rect();
   hr = m_object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, m_parent, &rect);
-  if (FAILED(hr)) return Error{"The control cannot be activated in its window (" + Hex(hr) + ")."};
+  if (FAILED(hr)) return Error{"The control cannot be activated in its window (" + hresult_text(hr) + ")."};
 
   m_window = m_client->GetWindow();
   if (!IsWindow(m_window)) m_inplace->GetWindow(&m_window);

@@ -1,5 +1,7 @@
 #include "host/embed/registration.h"
 
+#include "host/embed/hresult_text.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +14,6 @@ namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-  return text;
-}
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -44,7 +40,7 @@ std::string Absolute(const std::string& path) {
 std::string Reason(HRESULT hr) {
   if (hr == SELFREG_E_TYPELIB) return "its type library could not be registered";
   if (hr == SELFREG_E_CLASS) return "its classes could not be registered";
-  return "it answered " + Hex(hr);
+  return "it answered " + hresult_text(hr);
 }
 
 }  // namespace
