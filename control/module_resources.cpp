@@ -20,7 +20,8 @@ constexpr std::uint8_t kFrame = 0;  // black thumbnail frames
 // Pixels addressed top row first, two to a byte (high nibble left); rows are stored bottom-up.
 void SetPixel(platform::BitmapImage& image, LONG x, LONG y, std::uint8_t index) {
   const std::size_t stride = platform::BitmapRowBytes(image.width, image.bitCount);
-  std::uint8_t& byte = image.rows[static_cast<std::size_t>(image.height - 1 - y) * stride + static_cast<std::size_t>(x / 2)];
+  const std::size_t row = static_cast<std::size_t>(image.height - 1 - y);
+  std::uint8_t& byte = image.rows[row * stride + static_cast<std::size_t>(x / 2)];
   byte = (x % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | (index << 4))
                       : static_cast<std::uint8_t>((byte & 0xF0) | index);
 }

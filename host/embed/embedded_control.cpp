@@ -167,7 +167,8 @@ Result<void> EmbeddedControl::activate(std::string_view prog_id) {
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(id.c_str(), &clsid))) return Error{"The control \"" + id + "\" is not registered."};
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, m_object.PutVoid());
-  if (FAILED(hr) || !m_object) return Error{"The control \"" + id + "\" cannot be created (" + hresult_text(hr) + ")."};
+  if (FAILED(hr) || !m_object)
+    return Error{"The control \"" + id + "\" cannot be created (" + hresult_text(hr) + ")."};
   m_inplace = m_object.As<IOleInPlaceObject>();
   auto dispatch = m_object.As<IDispatch>();
   if (!m_inplace || !dispatch) return Error{"\"" + id + "\" is not a control that can be placed in a window."};

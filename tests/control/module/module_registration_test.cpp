@@ -85,7 +85,8 @@ TEST_F(ModuleRegistration, TypeLibraryLoadsByIdAndVersionOneZero) {
   // The control's interface is described and registered under the library.
   ComPtr<ITypeInfo> info;
   EXPECT_EQ(lib->GetTypeInfoOfGuid(IID_DMosaro, info.Put()), S_OK);
-  EXPECT_EQ(Reg("Interface\\" + platform::FormatGuid(IID_DMosaro) + "\\TypeLib"), platform::FormatGuid(LIBID_MOSAROLib));
+  const std::string iface = "Interface\\" + platform::FormatGuid(IID_DMosaro);
+  EXPECT_EQ(Reg(iface + "\\TypeLib"), platform::FormatGuid(LIBID_MOSAROLib));
   EXPECT_EQ(LoadRegTypeLib(LIBID_MOSAROLib, 2, 0, 0, lib.Put()), TYPE_E_LIBNOTREGISTERED);
 }
 

@@ -124,6 +124,21 @@ TEST_F(EmbeddedControlTest, DestructionLeavesNoWindowDrawingObjectOrReferenceBeh
   ExpectNothingLeft();
 }
 
+// A program may close its window before it lets go of the control.
+TEST_F(EmbeddedControlTest, ParentDestroyedFirstLeavesNothingBehind) {
+  auto embedded = Create({0, 0, 200, 150});
+  ASSERT_TRUE(embedded);
+  const HWND window = embedded->window();
+  DestroyWindow(parent);
+  EXPECT_FALSE(IsWindow(window));
+  embedded->move({0, 0, 100, 100});
+  embedded->focus();
+  embedded.reset();
+  EXPECT_EQ(platform::window::LiveWindowCount(), windows - 1);
+  EXPECT_EQ(platform::LoadedServerCount(), 0u);
+  EXPECT_EQ(host.refs, 0u);
+}
+
 TEST_F(EmbeddedControlTest, UnknownProgramIdIsAClearErrorAndLeavesNothing) {
   {
     auto made = host::EmbeddedControl::create(parent, {0, 0, 100, 100}, &host, "MOSARO.NoSuchThing.1");

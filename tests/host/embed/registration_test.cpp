@@ -12,7 +12,8 @@ std::string RegisteredPath() {
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(host::kControlProgId, &clsid))) return "<unregistered>";
   std::string path;
-  platform::RegistryReadString(HKEY_CLASSES_ROOT, "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32", "", path);
+  const std::string key = "CLSID\\" + platform::FormatGuid(clsid) + "\\InprocServer32";
+  platform::RegistryReadString(HKEY_CLASSES_ROOT, key, "", path);
   return path;
 }
 
