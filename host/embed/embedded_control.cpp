@@ -211,8 +211,9 @@ void EmbeddedControl::focus() {
   if (IsWindow(m_window)) SetFocus(m_window);
 }
 
-void EmbeddedControl::frame_activated(bool active) {
-  if (IOleInPlaceActiveObject* object = m_site->active_object()) object->OnFrameWindowActivate(active ? TRUE : FALSE);
+bool EmbeddedControl::frame_activated(bool active) {
+  IOleInPlaceActiveObject* object = m_site->active_object();
+  return object && SUCCEEDED(object->OnFrameWindowActivate(active ? TRUE : FALSE));
 }
 
 ULONG EmbeddedControl::site_references() const { return m_site ? m_site->RefCount() - 1 : 0; }

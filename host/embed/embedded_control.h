@@ -39,8 +39,9 @@ class EmbeddedControl {
   const RECT& rect() const;
   // Gives the control the keyboard focus, as a program does when its window gets it.
   void focus();
-  // Tells the control that the program's frame window was activated or deactivated.
-  void frame_activated(bool active);
+  // Tells the control that the program's frame window was activated or deactivated; false when the
+  // control handed the frame no active object (it is not UI-active).
+  bool frame_activated(bool active);
   // References the control holds on the container's site object (for leak checks).
   ULONG site_references() const;
 

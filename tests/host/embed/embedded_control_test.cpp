@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "host/embed/embedded_control.h"
@@ -84,6 +85,72 @@ TEST_F(EmbeddedControlTest, ClientCallsReachTheControl) {
   EXPECT_STREQ(title, "Contents of 'Holiday'");
 }
 
+// Every call goes with the argument types the control's dispatch map converts: none is refused.
+TEST_F(EmbeddedControlTest, EveryMethodIsAcceptedWithItsArgumentTypes) {
+  auto embedded = Create({0, 0, 400, 300});
+  ASSERT_TRUE(embedded);
+  host::ControlClient& c = embedded->control();
+  std::array<FileEntry, 3> entries{};
+  const HDC cache = CreateCompatibleDC(HDC());
+  const HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Sans");
+  std::array<LONG, 4> room{};
+  struct Step {
+    const char* name;
+    std::function<void()> call;
+  } const steps[] = {
+      {"InsertThumbnail", [&] { c.InsertThumbnail(5, &entries[0]); }},
+      {"InsertThumbnail", [&] { c.InsertThumbnail(6, &entries[1]); }},
+      {"GetCount", [&] { c.GetCount(); }},
+      {"GetSelCount", [&] { c.GetSelCount(); }},
+      {"GetSel", [&] { c.GetSel(0); }},
+      {"GetSelItems", [&] { c.GetSelItems(room); }},
+      {"SelItemRange", [&] { c.SelItemRange(false, 0, 1); }},
+      {"GetWindow", [&] { c.GetWindow(); }},
+      {"SetControlFont", [&] { c.SetControlFont(font); }},
+      {"UpdateItem", [&] { c.UpdateItem(-1); }},
+      {"SetSel", [&] { c.SetSel(true, 1); }},
+      {"SetFirstVisible", [&] { c.SetFirstVisible(1); }},
+      {"GetFirstVisible", [&] { c.GetFirstVisible(); }},
+      {"GetListIndex", [&] { c.GetListIndex(0); }},
+      {"GetListSeq", [&] { c.GetListSeq(5); }},
+      {"SetThumbnailCache", [&] { c.SetThumbnailCache(96, 72, 8, cache); }},
+      {"SetControlColor", [&] { c.SetControlColor(1, -5); }},
+      {"SetDispMode", [&] { c.SetDispMode(2); }},
+      {"SetArrangeMode", [&] { c.SetArrangeMode(1); }},
+      {"SetShowFlags", [&] { c.SetShowFlags(0x000F); }},
+      {"RenameSelectedFile", [&] { c.RenameSelectedFile(); }},
+      {"SetContentsTitle", [&] { c.SetContentsTitle(""); }},
+      {"SetRedraw", [&] { c.SetRedraw(true); }},
+      {"DeleteItem", [&] { c.DeleteItem(0); }},
+      {"DeleteAllItems", [&] { c.DeleteAllItems(); }},
+  };
+  for (const Step& step : steps) {
+    step.call();
+    EXPECT_EQ(c.last_result(), S_OK) << step.name;
+  }
+  DeleteObject(font);
+  DeleteDC(cache);
+}
+
+TEST_F(EmbeddedControlTest, SelectionAndOrderReadBackThroughTheClient) {
+  auto embedded = Create({0, 0, 400, 300});
+  ASSERT_TRUE(embedded);
+  host::ControlClient& c = embedded->control();
+  std::array<FileEntry, 3> entries{};
+  for (LONG i = 0; i < 3; ++i) ASSERT_TRUE(c.InsertThumbnail(20 + i, &entries[static_cast<std::size_t>(i)]));
+  for (LONG pos = 0; pos < 3; ++pos) EXPECT_EQ(c.GetListSeq(c.GetListIndex(pos)), pos);
+  EXPECT_EQ(c.GetListIndex(3), -1);
+  c.SetSel(true, 2);
+  EXPECT_NE(c.GetSel(2), 0);
+  EXPECT_EQ(c.GetSel(0), 0);
+  EXPECT_NE(entries[static_cast<std::size_t>(c.GetListIndex(2) - 20)].bSelected, 0) << "the host's record carries it";
+  c.SetContentsTitle("");
+  char title[16] = {};
+  GetWindowText(embedded->window(), title, sizeof title);
+  EXPECT_STREQ(title, "Contents ");
+}
+
 TEST_F(EmbeddedControlTest, MovePlacesTheControlWindowAtTheNewRect) {
   auto embedded = Create({0, 0, 200, 150});
   ASSERT_TRUE(embedded);
@@ -95,15 +162,16 @@ TEST_F(EmbeddedControlTest, MovePlacesTheControlWindowAtTheNewRect) {
   EXPECT_EQ(InParent(embedded->window(), parent), (RECT{0, 0, 640, 480}));
 }
 
-TEST_F(EmbeddedControlTest, FocusGoesToTheControlWindow) {
+TEST_F(EmbeddedControlTest, FocusAndFrameActivationReachTheControl) {
   auto embedded = Create({0, 0, 200, 150});
   ASSERT_TRUE(embedded);
   SetFocus(parent);
   ASSERT_EQ(GetFocus(), parent);
   embedded->focus();
   EXPECT_EQ(GetFocus(), embedded->window());
-  embedded->frame_activated(false);
-  embedded->frame_activated(true);
+  // The control, UI-active since its activation, gave the frame its active object.
+  EXPECT_TRUE(embedded->frame_activated(false));
+  EXPECT_TRUE(embedded->frame_activated(true));
 }
 
 TEST_F(EmbeddedControlTest, DestructionLeavesNoWindowDrawingObjectOrReferenceBehind) {
