@@ -350,6 +350,41 @@ class CMosaroCtrl : public COleControl {
   // Name tip (interim until the tip window is built): shows, places or hides the tip.
   void UpdateTip();
 
+  // Keyboard (input/keyboard*.cpp): navigation through the grid, Space, and the Tab and Delete
+  // commands to the host window. Type-ahead (input/type_ahead.cpp): the name search of WM_CHAR
+  // and its reset by timer 3.
+  void FindTypeAhead();
+  void OnSearchTimer();
+
+ private:
+  // What a navigation key asks for: the focus target and the scroll step, if one is planned.
+  struct KeyPlan {
+    LONG target;
+    UINT scrollCode;
+    UINT scrollPos;
+    UINT repeat;  // 0: no scroll step
+  };
+  // Lines per page (L) and positions per line (A) of the view, the line count (N), the focus line
+  // and the first visible line, in the direction the view scrolls.
+  struct PageGeometry {
+    LONG linesPerPage;
+    LONG perLine;
+    LONG lines;
+    LONG focusLine;
+    LONG firstLine;
+  };
+  PageGeometry KeyPageGeometry();
+  KeyPlan PlanArrowKey(UINT nChar, UINT nRepCnt);
+  KeyPlan PlanPageKey(UINT nChar, UINT nRepCnt);
+  KeyPlan PlanNavigationKey(UINT nChar, UINT nRepCnt);
+  void MoveFocusByKey(LONG target, bool bShift, bool bControl);
+  void ToggleFocusSelection(bool bControl);
+  void RunScrollStep(const KeyPlan& plan);
+  void ScrollFocusIntoView();
+  LRESULT SendHostCommand(bool bPost, WPARAM wParam, LPARAM lParam);
+
+ public:
+
   // --- drag and drop (input/) ---
   // Drag source (input/drag_source.cpp): the selected files offered as CF_HDROP.
   void StartDrag(CPoint point);
@@ -408,7 +443,8 @@ class CMosaroCtrl : public COleControl {
   void OnMouseMove(UINT nFlags, CPoint point);
   BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   void OnTimer(UINT_PTR nIDEvent);
-  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // Answers the host window's result for Delete, 0 for every other key.
+  LRESULT OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   void OnKillFocus(CWnd* pNewWnd);
   void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -10,10 +10,8 @@
 
 #include <string>
 
-// ---- keyboard, file drop ---------------------------------------------------------------------
+// ---- focus, file drop -------------------------------------------------------------------------
 
-void CMosaroCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { COleControl::OnKeyDown(nChar, nRepCnt, nFlags); }
-void CMosaroCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) { COleControl::OnChar(nChar, nRepCnt, nFlags); }
 void CMosaroCtrl::OnKillFocus(CWnd* pNewWnd) { COleControl::OnKillFocus(pNewWnd); }
 
 void CMosaroCtrl::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {

@@ -8,6 +8,8 @@ void CMosaroCtrl::OnTimer(UINT_PTR nIDEvent) {
     OnTipTimer();
   } else if (nIDEvent == m_nRefreshTimer) {
     OnRefreshTimer();
+  } else if (nIDEvent == m_nSearchTimer) {
+    OnSearchTimer();
   } else if (nIDEvent == m_nRenameTimer) {
     OnRenameTimer();
   } else if (nIDEvent == m_nSizeTimer) {
