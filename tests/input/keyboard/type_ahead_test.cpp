@@ -77,6 +77,33 @@ TEST_F(TypeAhead, TypedLettersFindTheFirstMatchingNameAfterTheCurrentItemInEithe
   }
 }
 
+// The same through the mouse: a click makes the item current and empties the buffer; a click on
+// empty space leaves no current item, and the search starts at item 0.
+TEST_F(TypeAhead, ClicksSetWhereTheSearchStarts) {
+  const auto clickAt = [&](int x, int y) {
+    platform::headless::Click(platform::headless::At(hwnd, x, y));
+    platform::headless::PumpMessages();
+  };
+  RECT cell;
+  ctrl->ItemRect(3, &cell);
+  Type("g");
+  EXPECT_EQ(ctrl->m_iSearchLen, 1);
+  clickAt((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ASSERT_EQ(ctrl->m_iCurItem, 3);
+  EXPECT_EQ(ctrl->m_iSearchLen, 0) << "the press emptied the buffer";
+  Type("ab");
+  EXPECT_EQ(ctrl->m_iCurItem, 5);
+  EXPECT_EQ(Selected(), (std::set<LONG>{5}));
+
+  platform::headless::Advance(1000);  // no double click, no rename
+  RECT last;
+  ctrl->ItemRect(ctrl->m_iCount - 1, &last);
+  clickAt(20, last.bottom + 30);
+  ASSERT_EQ(ctrl->m_iCurItem, -1);
+  Type("a");
+  EXPECT_EQ(ctrl->m_iCurItem, 0);
+}
+
 TEST_F(TypeAhead, TheSameLetterAfterAPauseFindsTheNextItem) {
   Click(0);
   std::vector<LONG> found;
