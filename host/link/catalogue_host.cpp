@@ -219,11 +219,14 @@ std::vector<std::int32_t> CatalogueHost::accept(std::span<const ThumbnailResult>
   std::vector<std::int32_t> placed;
   for (const ThumbnailResult& r : results) {
     const auto id = static_cast<std::int32_t>(r.key);
-    std::erase(m_requested, id);
+    // Asked for by a batch that was drawn with a placeholder: wanted even when a later, smaller batch (one
+    // item redrawn) has replaced that batch meanwhile, or its cell would keep the placeholder.
+    const bool requested = std::erase(m_requested, id) > 0;
     if (!r.ok() || !m_table.valid(id)) continue;
     const FolderEntry* entry = m_table.folder_entry(id);
     if (entry == nullptr || entry->path != r.path) continue;  // renamed since it was asked for
-    if (std::find(m_wanted.begin(), m_wanted.end(), id) == m_wanted.end() && !m_slots.holds(id)) continue;
+    const bool wanted = requested || std::find(m_wanted.begin(), m_wanted.end(), id) != m_wanted.end();
+    if (!wanted && !m_slots.holds(id)) continue;
     if (place(id, r.thumbnail)) placed.push_back(id);
   }
   if (!placed.empty() && m_callbacks.redraw) m_callbacks.redraw(placed);

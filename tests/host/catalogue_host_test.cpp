@@ -320,6 +320,29 @@ TEST_F(CatalogueHostTest, PoolResultsArePlacedWhenTheyArrive) {
   EXPECT_EQ(pooled->slots().pixel(r->iCacheSlot * kCell.width + 1, 1), 0x00FF00u);
 }
 
+TEST_F(CatalogueHostTest, AResultAskedForByAnEarlierBatchIsPlacedAfterASmallerBatch) {
+  ThumbnailPool pool({.threads = 2, .desktop = std::nullopt});
+  auto pooled = platform::ComObject<ThumbHostInterface>::Create<CatalogueHost>(
+      *table, CatalogueHost::Supply{.pool = &pool}, small_cache());
+  std::vector<std::int32_t> redrawn;
+  pooled->callbacks().redraw = [&](std::span<const std::int32_t> ids) { redrawn.assign(ids.begin(), ids.end()); };
+  const std::int32_t both[] = {id("img2.png"), id("photo.png")};
+  pooled->ThumbnailWanted(-1);
+  for (const std::int32_t i : both) pooled->ThumbnailWanted(i);
+  pooled->ThumbnailWanted(-2);
+  // One of the two cells is redrawn alone before the workers are done: its batch names only that one.
+  pooled->ThumbnailWanted(-1);
+  pooled->ThumbnailWanted(both[0]);
+  pooled->ThumbnailWanted(-2);
+  pool.wait_idle();
+  const auto placed = pooled->accept(pool.completed().drain());
+  EXPECT_EQ(placed.size(), 2u);
+  EXPECT_EQ(redrawn.size(), 2u);  // the other cell is redrawn too, now with its thumbnail
+  ImageInfo* r = table->image_info(both[1]);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->bInCache, 1u);
+}
+
 TEST_F(CatalogueHostTest, RenameRefusesBadNamesAndNeverReplacesAFile) {
   const std::int32_t target = id("img2.png");
   const std::string folder = pictures + "/";
