@@ -1,0 +1,421 @@
+#include "host/session/browse_session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/embed/registration.h"
+#include "host/link/display_path.h"
+#include "host/path_text.h"
+#include "platform/gdi/api.h"
+#include "platform/window/api.h"
+
+namespace host {
+namespace {
+
+constexpr char kEventClass[] = "MosaroBrowseSessionEvents";
+// Posted to the session's hidden window: a scan batch is ready, thumbnails are ready, deferred work is due.
+constexpr UINT kScanReady = WM_APP + 0x51;
+constexpr UINT kThumbnailsReady = WM_APP + 0x52;
+constexpr UINT kDeferred = WM_APP + 0x53;
+constexpr LONG kMinPercent = 10;
+constexpr LONG kMaxPercent = 500;
+
+Result<void> check_folder(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return Error{system_error_text("Cannot open the folder", path, errno)};
+  if (!S_ISDIR(st.st_mode)) return Error{"Not a folder: " + quoted(path)};
+  if (::access(path.c_str(), R_OK | X_OK) != 0) {
+    return Error{system_error_text("Cannot read the folder", path, errno)};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string SessionStatus::line() const {
+  std::string out;
+  for (const std::string* part : {&entries, &selection, &progress, &error}) {
+    if (part->empty()) continue;
+    if (!out.empty()) out += "  |  ";
+    out += *part;
+  }
+  return out;
+}
+
+BrowseSession::BrowseSession(Key, SessionOptions options, ViewSettings view)
+    : m_options(std::move(options)), m_view(std::move(view)) {}
+
+Result<std::unique_ptr<BrowseSession>> BrowseSession::create(HWND parent, const RECT& rect, SessionOptions options,
+                                                             ViewSettings view) {
+  auto session = std::make_unique<BrowseSession>(Key{}, std::move(options), std::move(view));
+  if (auto started = session->start(parent, rect); !started) return started.error();
+  return session;
+}
+
+Result<void> BrowseSession::start(HWND parent, const RECT& rect) {
+  const std::string place =
+      m_options.catalogue_path.empty() ? Catalogue::default_path() : m_options.catalogue_path;
+  auto opened = Catalogue::open(place);
+  if (!opened) return opened.error();
+  m_catalogue = std::make_unique<Catalogue>(std::move(*opened));
+  m_table = std::make_unique<EntryTable>(m_catalogue.get());
+  if (m_options.desktop_thumbnails) {
+    m_desktop.emplace(m_options.desktop_root.empty() ? DesktopThumbnails::default_root() : m_options.desktop_root);
+  }
+  m_pool = std::make_unique<ThumbnailPool>(ThumbnailPool::Options{.threads = m_options.threads, .desktop = m_desktop});
+
+  m_view.size_percent = std::clamp(m_view.size_percent, kMinPercent, kMaxPercent);
+  HostSettings settings;
+  settings.base_cell = m_options.base_cell;
+  settings.cache_slots = m_options.cache_slots;
+  settings.size_percent = m_view.size_percent;
+  settings.sort = m_view.sort;
+  settings.home = m_options.home;
+  m_host = platform::ComObject<ThumbHostInterface>::Create<CatalogueHost>(
+      *m_table, CatalogueHost::Supply{.pool = m_pool.get(), .desktop = desktop()}, settings);
+  if (!m_host) return Error{"Cannot make the catalogue host"};
+
+  WNDCLASS existing;
+  if (!GetClassInfo(HINSTANCE(), kEventClass, &existing)) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = EventProc;
+    wc.lpszClassName = kEventClass;
+    if (!RegisterClass(&wc)) return Error{"Cannot register the session's window class"};
+  }
+  m_events = CreateWindowEx(0, kEventClass, "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(), nullptr);
+  if (!m_events) return Error{"Cannot make the session's message window"};
+  SetWindowLongPtr(m_events, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  const HWND events = m_events;
+  m_pool->completed().set_wakeup([events] { PostMessage(events, kThumbnailsReady, 0, 0); });
+
+  if (auto registered = ensure_control_registered(); !registered) return registered.error();
+  auto embedded = EmbeddedControl::create(parent, rect, static_cast<IThumbHost*>(m_host.Get()), m_options.prog_id);
+  if (!embedded) return embedded.error();
+  m_embedded = std::move(*embedded);
+
+  wire_callbacks();
+  LONG slot_w = 0, slot_h = 0, slots = 0;
+  HDC cache{};
+  m_host->GetThumbnailCache(&slot_w, &slot_h, &slots, &cache);
+  control().SetThumbnailCache(slot_w, slot_h, slots, cache);
+  apply(m_view);
+  update_status();
+  return {};
+}
+
+BrowseSession::~BrowseSession() {
+  m_scan.reset();  // stops the scanning thread
+  if (m_pool) {
+    m_pool->completed().set_wakeup({});
+    m_pool->cancel_pending();
+  }
+  m_embedded.reset();  // the control lets go of the host
+  if (m_events) DestroyWindow(m_events);
+  m_host.Reset();
+  m_pool.reset();  // running jobs finish, the workers stop
+}
+
+LRESULT CALLBACK BrowseSession::EventProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kScanReady || msg == kThumbnailsReady || msg == kDeferred) {
+    if (auto* session = reinterpret_cast<BrowseSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))) session->poll();
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+void BrowseSession::post(UINT msg) { PostMessage(m_events, msg, 0, 0); }
+
+void BrowseSession::wire_callbacks() {
+  HostCallbacks& cb = m_host->callbacks();
+  cb.entry_at_position = [this](LONG pos) { return control().GetListIndex(pos); };
+  cb.resort = [this](SortOrder order) {
+    // Chosen by a click on a heading, inside the control's own handler: re-inserting waits for the loop.
+    m_view.sort = order;
+    m_resort_due = true;
+    post(kDeferred);
+  };
+  cb.redraw = [this](std::span<const std::int32_t> ids) { redraw(ids); };
+  cb.status = [this](const std::string& message) { report(message); };
+  cb.selection_changed = [this] { update_status(); };
+  cb.size_percent_changed = [this](LONG percent) { m_view.size_percent = percent; };
+}
+
+// ---- folders ----
+
+Result<void> BrowseSession::open_folder(const std::string& path, bool recursive) {
+  const std::string folder = absolute_path(path);
+  if (auto readable = check_folder(folder); !readable) {
+    report(readable.error().message);
+    return readable.error();
+  }
+  stop_folder();
+  m_status.folder = folder;
+  m_status.error.clear();
+  m_recursive = recursive;
+  control().SetContentsTitle(home_relative(folder, m_host->settings().home));
+  const HWND events = m_events;
+  m_scan = std::make_unique<BackgroundScan>(
+      folder, ScanOptions{.recursive = recursive, .include_hidden = true, .batch_size = m_options.scan_batch},
+      [events] { PostMessage(events, kScanReady, 0, 0); }, m_catalogue->path());
+  m_scanning = true;
+  update_status();
+  return {};
+}
+
+void BrowseSession::stop_folder() {
+  m_scan.reset();
+  m_scanning = false;
+  m_reading = false;
+  m_resort_due = false;
+  m_pool->cancel_pending();
+  (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
+  m_host->forget_requests();
+  for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
+  control().DeleteAllItems();
+  m_table->clear();
+}
+
+void BrowseSession::poll() {
+  if (m_in_poll) return;
+  m_in_poll = true;
+  take_scan_batches();
+  take_thumbnails();
+  if (m_resort_due) reinsert_all();
+  m_in_poll = false;
+  update_status();
+}
+
+void BrowseSession::wait(std::chrono::milliseconds timeout) {
+  if (m_scanning && m_scan) {
+    m_scan->completed().wait_for(timeout);
+  } else if (m_pool->outstanding() > 0) {
+    m_pool->completed().wait_for(timeout);
+  }
+}
+
+void BrowseSession::take_scan_batches() {
+  if (!m_scan) return;
+  for (ScanBatch& batch : m_scan->completed().drain()) {
+    for (const std::string& problem : batch.problems) report(problem);
+    const std::int32_t first = m_table->size();
+    if (auto added = m_table->add(batch.entries, batch.records); !added) report(added.error().message);
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = first; id < m_table->size(); ++id) ids.push_back(id);
+    insert(ids);
+    m_status.progress = batch.progress.done ? std::string() : batch.progress.status_text();
+    if (!batch.progress.done) continue;
+    m_scanning = false;
+    // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for.
+    std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_options.base_cell);
+    if (!jobs.empty()) {
+      m_reading = true;
+      m_pool->submit(std::move(jobs), ThumbnailPool::Priority::Background);
+    }
+  }
+}
+
+void BrowseSession::take_thumbnails() {
+  std::vector<ThumbnailResult> results = m_pool->completed().drain();
+  if (!results.empty()) {
+    auto applied = m_table->apply(results);
+    if (!applied) report(applied.error().message);
+    m_host->accept(results);  // places the wanted ones and redraws them
+    if (applied) {
+      for (const std::string& problem : applied->problems) report(problem);
+      redraw(applied->changed);
+    }
+  }
+  if (m_reading && m_pool->outstanding() == 0 && m_pool->completed().size() == 0) {
+    m_reading = false;
+    // The dimensions are known only now: an order by them is made again with every picture read.
+    if (m_view.sort.key == SortKey::Dimensions) m_resort_due = true;
+  }
+}
+
+// ---- the control's items ----
+
+void BrowseSession::insert(std::span<const std::int32_t> ids) {
+  if (ids.empty()) return;
+  ControlClient& ctrl = control();
+  ctrl.SetRedraw(false);  // one repaint for the whole batch
+  for (const std::int32_t id : ids) ctrl.InsertThumbnail(id, m_table->file_entry(id));
+  ctrl.SetRedraw(true);
+}
+
+void BrowseSession::reinsert_all() {
+  m_resort_due = false;
+  // The selection lives in the records; the control's count of it is rebuilt by selecting again.
+  std::vector<std::int32_t> selected;
+  for (std::int32_t id = 0; id < m_table->size(); ++id) {
+    FileEntry* entry = m_table->valid(id) ? m_table->file_entry(id) : nullptr;
+    if (entry == nullptr || entry->bSelected == 0) continue;
+    selected.push_back(id);
+    entry->bSelected = 0;
+  }
+  ControlClient& ctrl = control();
+  ctrl.SetRedraw(false);
+  ctrl.DeleteAllItems();
+  for (const std::int32_t id : m_host->sorted_ids()) ctrl.InsertThumbnail(id, m_table->file_entry(id));
+  for (const std::int32_t id : selected) {
+    const LONG pos = ctrl.GetListSeq(id);
+    if (pos >= 0) ctrl.SetSel(true, pos);
+  }
+  ctrl.SetRedraw(true);
+}
+
+void BrowseSession::redraw(std::span<const std::int32_t> ids) {
+  ControlClient& ctrl = control();
+  for (const std::int32_t id : ids) {
+    const LONG pos = ctrl.GetListSeq(id);
+    if (pos >= 0) ctrl.UpdateItem(pos);
+  }
+}
+
+void BrowseSession::remove_entries(std::span<const std::int32_t> ids) {
+  ControlClient& ctrl = control();
+  for (const std::int32_t id : ids) {
+    const LONG pos = ctrl.GetListSeq(id);
+    if (pos >= 0) ctrl.DeleteItem(pos);
+    m_host->forget_thumbnail(id);
+  }
+  update_status();
+}
+
+LONG BrowseSession::select_positions(std::span<const std::pair<LONG, LONG>> ranges) {
+  ControlClient& ctrl = control();
+  const LONG count = ctrl.GetCount();
+  ctrl.SelItemRange(false, -1, -1);
+  LONG past_end = 0;
+  for (const auto& [first, last] : ranges) {
+    const LONG lo = std::max<LONG>(std::min(first, last), 0);
+    const LONG hi = std::max(first, last);
+    if (hi >= count) past_end += hi - std::max(lo, count) + 1;
+    for (LONG pos = lo; pos <= hi && pos < count; ++pos) ctrl.SetSel(true, pos);
+  }
+  update_status();
+  return past_end;
+}
+
+std::vector<std::int32_t> BrowseSession::shown_entries() {
+  ControlClient& ctrl = control();
+  std::vector<std::int32_t> ids;
+  const LONG count = ctrl.GetCount();
+  ids.reserve(static_cast<std::size_t>(std::max<LONG>(count, 0)));
+  for (LONG pos = 0; pos < count; ++pos) ids.push_back(ctrl.GetListIndex(pos));
+  return ids;
+}
+
+std::int32_t BrowseSession::entry_at(LONG position) {
+  const LONG id = control().GetListIndex(position);
+  return m_table->valid(id) ? id : -1;
+}
+
+// ---- settings ----
+
+void BrowseSession::apply(const ViewSettings& view) {
+  const bool resort = !(view.sort == m_view.sort);
+  m_view = view;
+  m_view.size_percent = std::clamp(view.size_percent, kMinPercent, kMaxPercent);
+  m_host->SetSizePercent(m_view.size_percent);
+  ControlClient& ctrl = control();
+  ctrl.SetShowFlags(m_view.show_flags);
+  ctrl.SetArrangeMode(m_view.arrange_mode);
+  for (int which = 0; which < kControlColourCount; ++which) {
+    if (m_view.colours[std::size_t(which)]) ctrl.SetControlColor(which, *m_view.colours[std::size_t(which)]);
+  }
+  set_font(m_view.font);
+  ctrl.SetDispMode(m_view.display_mode);  // last: it also reads the size percent
+  if (resort) set_sort(m_view.sort);
+}
+
+void BrowseSession::set_display_mode(LONG mode) {
+  m_view.display_mode = std::clamp<LONG>(mode, 0, 4);
+  control().SetDispMode(m_view.display_mode);
+}
+
+void BrowseSession::set_arrange_mode(LONG mode) {
+  m_view.arrange_mode = mode == 0 ? 0 : 1;
+  control().SetArrangeMode(m_view.arrange_mode);
+}
+
+void BrowseSession::set_show_flags(DWORD flags) {
+  m_view.show_flags = flags;
+  control().SetShowFlags(flags);
+}
+
+void BrowseSession::set_size_percent(LONG percent) {
+  m_host->SetSizePercent(std::clamp(percent, kMinPercent, kMaxPercent));
+  m_view.size_percent = m_host->settings().size_percent;
+  control().SetDispMode(m_view.display_mode);  // the control reads the percent when the mode is set
+}
+
+void BrowseSession::set_sort(SortOrder order) {
+  m_view.sort = order;
+  m_host->set_sort(order);
+  reinsert_all();
+}
+
+void BrowseSession::set_colour(int which, LONG colour) {
+  if (which < 0 || which >= kControlColourCount) return;
+  m_view.colours[std::size_t(which)] = colour;
+  control().SetControlColor(which, colour);
+}
+
+void BrowseSession::set_font(const std::optional<FontChoice>& font) {
+  m_view.font = font;
+  if (!font) return;
+  const LONG height = std::clamp<LONG>(font->height, 4, 200);
+  HFONT made = CreateFont(-height, 0, 0, 0, font->bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
+                          font->family.c_str());
+  if (!made) {
+    report("Cannot make the font " + quoted(font->family));
+    return;
+  }
+  control().SetControlFont(made);  // the control keeps a copy
+  DeleteObject(made);
+}
+
+void BrowseSession::move(const RECT& rect) { m_embedded->move(rect); }
+
+// ---- state ----
+
+bool BrowseSession::pending() const {
+  if (m_scanning || m_resort_due) return true;
+  if (m_scan && m_scan->completed().size() > 0) return true;
+  // Outstanding first: a worker queues its result before it counts the job as done.
+  if (m_pool->outstanding() > 0 || m_pool->completed().size() > 0) return true;
+  RECT invalid{};
+  return GetUpdateRect(m_embedded->window(), &invalid, FALSE) != FALSE;
+}
+
+void BrowseSession::set_status_callback(std::function<void(const SessionStatus&)> callback) {
+  m_on_status = std::move(callback);
+  if (m_on_status) m_on_status(m_status);
+}
+
+void BrowseSession::report(const std::string& message) {
+  m_status.error = message;
+  if (m_on_status) m_on_status(m_status);
+}
+
+void BrowseSession::update_status() {
+  SessionStatus next = m_status;
+  next.entries = m_table->status_text();
+  const LONG selected = m_embedded ? control().GetSelCount() : 0;
+  next.selection = selected > 0 ? std::to_string(selected) + " selected" : std::string();
+  if (!m_scanning && m_reading) {
+    next.progress = "Reading pictures: " + std::to_string(m_pool->outstanding()) + " to go";
+  } else if (!m_scanning) {
+    next.progress.clear();
+  } else if (next.progress.empty()) {
+    next.progress = "Scanning " + display_text(m_status.folder);
+  }
+  if (next == m_status) return;
+  m_status = std::move(next);
+  if (m_on_status) m_on_status(m_status);
+}
+
+}  // namespace host

@@ -1,0 +1,306 @@
+// A browsing session on generated folders: the control created through the registry inside a headless
+// window, filled from a background scan in sort order, thumbnails made on the workers and drawn, the order
+// changed by a heading click, and a damaged picture reported without stopping anything.
+#include "host/session/browse_session.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "colour_boxes.h"
+#include "host/link/sort_order.h"
+#include "host/session/settle.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/backend/headless/screen.h"
+#include "platform/gdi/live_objects.h"
+#include "platform/window/api.h"
+#include "platform/window/tree.h"
+#include "test_pictures.h"
+
+namespace host {
+namespace {
+
+using host_test::Rgb;
+using host_test::TempFolder;
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(hwnd, msg, wp, lp); }
+
+HWND make_frame() {
+  WNDCLASS existing;
+  if (!GetClassInfo(HINSTANCE(), "MosaroSessionTestFrame", &existing)) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "MosaroSessionTestFrame";
+    RegisterClass(&wc);
+  }
+  return CreateWindowEx(0, "MosaroSessionTestFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW, kScreenH, HWND(),
+                        HMENU(), HINSTANCE(), nullptr);
+}
+
+std::string name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+class BrowseSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("MOSARO_REGISTRY", dir.file("registry").c_str(), 1);
+    ASSERT_TRUE(platform::headless::Install({.width = kScreenW, .height = kScreenH}));
+    ::mkdir(pictures.c_str(), 0700);
+    frame = make_frame();
+    ASSERT_TRUE(frame);
+    gdi_before = platform::gdi::GetLiveCounts();
+  }
+
+  void TearDown() override {
+    session.reset();
+    if (frame) DestroyWindow(frame);
+    EXPECT_EQ(platform::window::LiveWindowCount(), 0u);
+    EXPECT_EQ(platform::gdi::GetLiveCounts(), gdi_before) << "drawing objects left alive";
+    platform::headless::Reset();
+  }
+
+  void start(ViewSettings view = {}) {
+    SessionOptions options;
+    options.catalogue_path = dir.file("catalogue.db");
+    options.desktop_root = dir.file("thumbnails");
+    options.home = "/home/nobody-here";
+    options.threads = 2;
+    auto made = BrowseSession::create(frame, {0, 0, kScreenW, kScreenH}, options, view);
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    session = std::move(*made);
+    session->set_status_callback([this](const SessionStatus& s) { statuses.push_back(s); });
+  }
+
+  void open_and_settle() {
+    ASSERT_TRUE(session->open_folder(pictures).ok());
+    EXPECT_TRUE(session->pending());  // the scan has only begun
+    ASSERT_TRUE(settle(*session));
+    EXPECT_FALSE(session->pending());
+  }
+
+  std::vector<std::string> shown_names() {
+    std::vector<std::string> names;
+    for (const std::int32_t id : session->shown_entries()) names.push_back(name_of(session->table().folder_entry(id)->path));
+    return names;
+  }
+
+  host_test::ColourBox on_screen(std::uint32_t rgb) {
+    platform::headless::ComposeScreen();
+    const auto screen = platform::headless::ScreenSurface();
+    return host_test::find_colour(screen->Width(), screen->Height(), rgb,
+                                  [&](int x, int y) { return screen->At(x, y); });
+  }
+
+  void write_solid(const std::string& name, int w, int h, Rgb colour) {
+    static Rgb chosen;
+    chosen = colour;
+    host_test::write_png(pictures + "/" + name, w, h, {.pattern = [](int, int, int, int) { return chosen; }});
+  }
+
+  TempFolder dir;
+  const std::string pictures = dir.file("pictures");
+  HWND frame{};
+  platform::gdi::LiveCounts gdi_before{};
+  std::unique_ptr<BrowseSession> session;
+  std::vector<SessionStatus> statuses;
+};
+
+TEST_F(BrowseSessionTest, FillsTheControlWithEveryEntryInNaturalNameOrder) {
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = "img" + std::to_string(i) + (i % 2 ? ".png" : ".jpg");
+    if (i % 2) {
+      host_test::write_png(pictures + "/" + name, 40 + i, 30);
+    } else {
+      host_test::write_jpeg(pictures + "/" + name, 30, 40 + i);
+    }
+    expected.push_back(name);
+  }
+  host_test::write_bytes(pictures + "/Notes.txt", {'h', 'i'});
+  expected.push_back("Notes.txt");
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string& a, const std::string& b) { return natural_compare(a, b) < 0; });
+
+  start();
+  open_and_settle();
+
+  EXPECT_EQ(session->control().GetCount(), 41);
+  EXPECT_EQ(shown_names(), expected);
+  EXPECT_EQ(shown_names().front(), "img1.png");  // "img2" before "img10", letters without case
+  // Every picture was read and catalogued on the workers; the text file is no picture.
+  EXPECT_EQ(session->status().entries, "41 files, 40 pictures");
+  EXPECT_EQ(session->status().progress, "");
+  EXPECT_EQ(session->catalogue().count().value(), 40u);
+  const FileEntry* first = session->table().file_entry(session->shown_entries().front());
+  EXPECT_NE(first->dwFlags & FE_HASINFO, 0u);
+  EXPECT_EQ(first->lWidth, 41);
+}
+
+TEST_F(BrowseSessionTest, ThumbnailsArriveAndAreDrawnInTheirCells) {
+  // Solid colours no part of the control's own drawing uses, in name order red, green, blue.
+  const std::uint32_t kColours[] = {0xE01478, 0x14C83C, 0x1E5AF0};
+  write_solid("a.png", 120, 90, {0xE0, 0x14, 0x78});
+  write_solid("b.png", 90, 120, {0x14, 0xC8, 0x3C});
+  write_solid("c.png", 100, 100, {0x1E, 0x5A, 0xF0});
+
+  start();
+  open_and_settle();
+
+  RECT control{};
+  GetWindowRect(session->control_window(), &control);
+  int previous_left = -1;
+  for (const std::uint32_t rgb : kColours) {
+    const host_test::ColourBox box = on_screen(rgb);
+    SCOPED_TRACE(rgb);
+    ASSERT_TRUE(box.solid()) << box.left << "," << box.top << " " << box.width() << "x" << box.height() << " "
+                             << box.pixels;  // the thumbnail, not the placeholder
+    EXPECT_GE(box.width(), 40);
+    EXPECT_GE(box.height(), 40);
+    EXPECT_GE(box.left, control.left);
+    EXPECT_LE(box.right, control.right);
+    EXPECT_GT(box.left, previous_left);  // across the first row in name order
+    previous_left = box.left;
+  }
+  // The pictures' aspect is kept: the wide one is wider than high, the tall one higher than wide.
+  EXPECT_GT(on_screen(kColours[0]).width(), on_screen(kColours[0]).height());
+  EXPECT_LT(on_screen(kColours[1]).width(), on_screen(kColours[1]).height());
+  // The thumbnails made were written to the desktop's cache for other programs.
+  EXPECT_EQ(scan_folder(dir.file("thumbnails"), {.recursive = true}).size(), 3u);
+}
+
+TEST_F(BrowseSessionTest, AHeadingClickReinsertsInTheNewOrderKeepingTheSelection) {
+  // Sizes against the names: by size the order turns round.
+  const char* kNames[] = {"a.png", "b.png", "c.png", "d.png"};
+  for (int i = 0; i < 4; ++i) host_test::write_png(pictures + "/" + kNames[i], 200 - 40 * i, 150 - 30 * i);
+  start();
+  open_and_settle();
+  ASSERT_EQ(shown_names(), (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png"}));
+  session->control().SetSel(true, 1);  // b.png
+
+  session->host().HeaderClicked(static_cast<LONG>(SHOW_SIZE));  // what the control calls for a click
+  EXPECT_TRUE(session->pending());  // re-inserted from the message loop, not inside the click
+  ASSERT_TRUE(settle(*session));
+  std::vector<std::int32_t> ids = session->shown_entries();
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    EXPECT_LE(session->table().folder_entry(ids[i - 1])->size, session->table().folder_entry(ids[i])->size);
+  }
+  EXPECT_EQ(session->view().sort, (SortOrder{SortKey::Size, false}));
+
+  session->host().HeaderClicked(static_cast<LONG>(SHOW_SIZE));  // the same heading again: descending
+  ASSERT_TRUE(settle(*session));
+  ids = session->shown_entries();
+  for (std::size_t i = 1; i < ids.size(); ++i) {
+    EXPECT_GE(session->table().folder_entry(ids[i - 1])->size, session->table().folder_entry(ids[i])->size);
+  }
+  EXPECT_EQ(session->control().GetCount(), 4);
+  EXPECT_EQ(session->control().GetSelCount(), 1);
+  const LONG b_pos = session->control().GetListSeq(session->table().find(pictures + "/b.png"));
+  EXPECT_NE(session->control().GetSel(b_pos), 0);
+  EXPECT_EQ(session->status().selection, "1 selected");
+
+  session->set_sort({SortKey::Name, true});  // chosen by the program
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"d.png", "c.png", "b.png", "a.png"}));
+}
+
+TEST_F(BrowseSessionTest, ADamagedPictureGivesAnEntryWithoutPictureAndAStatusMessage) {
+  host_test::write_png(pictures + "/good.png", 60, 40);
+  host_test::write_jpeg(pictures + "/broken.jpg", 300, 200);
+  std::vector<std::uint8_t> bytes = host_test::read_bytes(pictures + "/broken.jpg");
+  bytes.resize(bytes.size() / 3);  // cut off mid-scan
+  host_test::write_bytes(pictures + "/broken.jpg", bytes);
+  host_test::write_bytes(pictures + "/empty.png", {});
+
+  start();
+  open_and_settle();
+
+  ASSERT_EQ(shown_names(), (std::vector<std::string>{"broken.jpg", "empty.png", "good.png"}));
+  const std::int32_t broken = session->table().find(pictures + "/broken.jpg");
+  EXPECT_FALSE(session->table().problem(broken).empty());
+  EXPECT_EQ(session->table().file_entry(broken)->dwFlags & FE_HASINFO, 0u);
+  EXPECT_NE(session->table().file_entry(session->table().find(pictures + "/good.png"))->dwFlags & FE_HASINFO, 0u);
+  // The problems reached the status line as they came.
+  const bool told = std::any_of(statuses.begin(), statuses.end(), [](const SessionStatus& s) {
+    return s.error.find("broken.jpg") != std::string::npos;
+  });
+  EXPECT_TRUE(told);
+  EXPECT_NE(session->status().entries.find("unreadable"), std::string::npos) << session->status().entries;
+}
+
+TEST_F(BrowseSessionTest, StatusCountsTheSelectionAndAMissingFolderChangesNothing) {
+  for (const char* name : {"x.png", "y.png", "z.png"}) host_test::write_png(pictures + "/" + name, 20, 20);
+  start();
+  open_and_settle();
+  session->control().SelItemRange(true, 0, 1);
+  EXPECT_EQ(session->status().selection, "2 selected");
+  EXPECT_NE(session->status().line().find("2 selected"), std::string::npos);
+  // Several ranges at once, one of them partly past the end.
+  const std::pair<LONG, LONG> ranges[] = {{0, 0}, {2, 5}};
+  EXPECT_EQ(session->select_positions(ranges), 3);
+  EXPECT_NE(session->control().GetSel(0), 0);
+  EXPECT_EQ(session->control().GetSel(1), 0);
+  EXPECT_NE(session->control().GetSel(2), 0);
+  EXPECT_EQ(session->status().selection, "2 selected");
+  EXPECT_EQ(session->select_positions({}), 0);
+  EXPECT_EQ(session->status().selection, "");
+
+  auto missing = session->open_folder(dir.file("no-such-folder"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().message.find("no-such-folder"), std::string::npos);
+  EXPECT_EQ(session->status().error, missing.error().message);
+  EXPECT_EQ(session->control().GetCount(), 3);
+  EXPECT_EQ(session->folder(), pictures);
+
+  auto a_file = session->open_folder(pictures + "/x.png");
+  EXPECT_FALSE(a_file.ok());
+  EXPECT_EQ(session->control().GetCount(), 3);
+}
+
+TEST_F(BrowseSessionTest, OpeningAnotherFolderReplacesTheEntriesAndRecursionReachesSubfolders) {
+  host_test::write_png(pictures + "/top.png", 20, 20);
+  ::mkdir((pictures + "/sub").c_str(), 0700);
+  host_test::write_png(pictures + "/sub/deep.png", 20, 20);
+  start();
+  open_and_settle();
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"top.png"}));
+
+  ASSERT_TRUE(session->open_folder(pictures, true).ok());
+  ASSERT_TRUE(settle(*session));
+  std::vector<std::string> names = shown_names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"deep.png", "top.png"}));
+  EXPECT_EQ(session->table().size(), 2);
+
+  ASSERT_TRUE(session->open_folder(pictures + "/sub").ok());
+  ASSERT_TRUE(settle(*session));
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"deep.png"}));
+}
+
+TEST_F(BrowseSessionTest, SettingsTakeEffectAndTheSortBySizeIsUsedFromTheStart) {
+  host_test::write_png(pictures + "/big.png", 300, 300);
+  host_test::write_png(pictures + "/small.png", 10, 10);
+  ViewSettings view;
+  view.display_mode = 4;
+  view.arrange_mode = 1;
+  view.size_percent = 50;
+  view.sort = {SortKey::Size, true};
+  view.show_flags = SHOW_THUMBS | SHOW_NAME | SHOW_SIZE;
+  start(view);
+  open_and_settle();
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"big.png", "small.png"}));
+  LONG percent = 0;
+  session->host().GetSizePercent(&percent);
+  EXPECT_EQ(percent, 50);
+  session->set_size_percent(900);  // beyond the size bar's range
+  session->host().GetSizePercent(&percent);
+  EXPECT_EQ(percent, 500);
+  EXPECT_EQ(session->view().size_percent, 500);
+}
+
+}  // namespace
+}  // namespace host
