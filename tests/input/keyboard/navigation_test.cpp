@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/headless/headless.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/window/api.h"
 #include "tests/input/keyboard/keyboard_fixture.h"
 
@@ -285,6 +287,50 @@ TEST_F(Navigation, AMoveRepaintsTheTextPartsOfTheOldAndTheNewFocusItem) {
   ctrl->ItemLabelRect(12, &far);
   EXPECT_FALSE(RectInRegion(rgn, &far));
   DeleteObject(rgn);
+}
+
+// What the keys repaint (the focus rectangle, the selection, the scrolled strips) leaves the window
+// exactly as a repaint of everything would.
+TEST_F(Navigation, TheRepaintsOfTheKeysLeaveTheWindowAsAFullRepaintWould) {
+  for (const DWORD flags : {kGrid, kTextList}) {
+    SCOPED_TRACE(flags == kGrid ? "grid" : "text list");
+    TearDown();
+    SetUp();
+    Layout(1, 1, flags, 40, 400, 300);
+    Place(6, 6);
+    Select({6});
+    Paint();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const auto pixels = [&] {
+      std::vector<COLORREF> out;
+      for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) out.push_back(platform::gdi::WindowPixel(hwnd, x, y));
+      return out;
+    };
+    struct Step {
+      const char* name;
+      int vk;
+      std::initializer_list<int> mods;
+    };
+    const Step steps[] = {
+        {"Right", VK_RIGHT, {}},          {"Down", VK_DOWN, {}},           {"Page Down", VK_NEXT, {}},
+        {"Shift+Up", VK_UP, {VK_SHIFT}},  {"Control+Up", VK_UP, {VK_CONTROL}}, {"Control+Space", VK_SPACE, {VK_CONTROL}},
+        {"Page Down again", VK_NEXT, {}}, {"End", VK_END, {}},            {"Home", VK_HOME, {}},
+        {"Control+Down", VK_DOWN, {VK_CONTROL}},  // the focus leaves the selection for the search below
+    };
+    for (const Step& step : steps) {
+      Press(step.vk, step.mods);
+      const std::vector<COLORREF> after = pixels();
+      Paint();
+      EXPECT_TRUE(after == pixels()) << step.name;
+    }
+    Type("img03");
+    ASSERT_EQ(ctrl->m_iFocus, 3);
+    const std::vector<COLORREF> after = pixels();
+    Paint();
+    EXPECT_TRUE(after == pixels()) << "type-ahead";
+  }
 }
 
 }  // namespace

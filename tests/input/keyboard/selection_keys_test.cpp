@@ -1,6 +1,7 @@
 // The selection side of the keys: Shift ranges from a fixed start, Control moving the focus alone,
 // Space adding or toggling, the host told after every key, the tip hidden by every key and the
 // note editors following the current item in the detail rows.
+#include <algorithm>
 #include <set>
 
 #include "platform/backend/headless/headless.h"
@@ -33,6 +34,43 @@ TEST_F(SelectionKeys, ShiftDownExtendsARangeFromItsStartAndAPlainDownClosesIt) {
   Press(VK_DOWN);
   EXPECT_EQ(Selected(), (std::set<LONG>{8}));
   EXPECT_EQ(ctrl->m_iRangeStart, -1);
+}
+
+// Every navigation key with each modifier, from item 12 of a 5 x 5 grid showing rows 1 to 4: plain
+// selects only the target, Shift the range from the old current item, Control moves the focus only.
+TEST_F(SelectionKeys, EachNavigationKeyWithEachModifier) {
+  Layout(1, 1, SHOW_THUMBS | SHOW_NAME, 23, 400, 300);
+  struct Key {
+    const char* name;
+    int vk;
+    LONG target;
+  };
+  const Key keys[] = {{"Left", VK_LEFT, 11},       {"Right", VK_RIGHT, 13},    {"Up", VK_UP, 7},
+                      {"Down", VK_DOWN, 17},       {"Page Up", VK_PRIOR, 0},   {"Page Down", VK_NEXT, 22},
+                      {"Home", VK_HOME, 0},        {"End", VK_END, 22}};
+  enum class Mod { None, Shift, Control };
+  for (const Key& k : keys) {
+    for (Mod mod : {Mod::None, Mod::Shift, Mod::Control}) {
+      const char* modName = mod == Mod::None ? "plain" : mod == Mod::Shift ? "Shift" : "Control";
+      ctrl->SelItemRange(FALSE, 0, ctrl->m_iCount - 1);
+      ctrl->m_iFirstRow = 1;
+      Paint();
+      Place(12, 12);
+      Select({12});
+      if (mod == Mod::None) Press(k.vk);
+      if (mod == Mod::Shift) Press(k.vk, {VK_SHIFT});
+      if (mod == Mod::Control) Press(k.vk, {VK_CONTROL});
+      EXPECT_EQ(ctrl->m_iFocus, k.target) << k.name << " " << modName;
+      std::set<LONG> want;
+      if (mod == Mod::None) want = {k.target};
+      if (mod == Mod::Control) want = {12};
+      if (mod == Mod::Shift)
+        for (LONG p = std::min<LONG>(12, k.target); p <= std::max<LONG>(12, k.target); ++p) want.insert(p);
+      EXPECT_EQ(Selected(), want) << k.name << " " << modName;
+      EXPECT_EQ(ctrl->m_iCurItem, mod == Mod::Control ? 12 : k.target) << k.name << " " << modName;
+      EXPECT_EQ(ctrl->m_iRangeStart, mod == Mod::Shift ? 12 : -1) << k.name << " " << modName;
+    }
+  }
 }
 
 TEST_F(SelectionKeys, ShiftExtendsAcrossTheGridInPositionOrder) {
