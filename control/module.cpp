@@ -6,12 +6,9 @@
 #include "control/mosaro_prop_page.h"
 #include "platform/framework/afx_ole.h"
 
-// The module's framework object; its start-up and shut-down do only the framework's work.
-class CMosaroApp : public COleControlModule {
- public:
-  BOOL InitInstance() override { return COleControlModule::InitInstance(); }
-  int ExitInstance() override { return COleControlModule::ExitInstance(); }
-};
+// The module's framework object; its start-up and shut-down (InitInstance, ExitInstance) are the
+// framework's own.
+class CMosaroApp final : public COleControlModule {};
 
 CMosaroApp theApp MOSARO_LOAD_RANK(MOSARO_RANK_MODULE);
 
