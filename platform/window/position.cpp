@@ -68,7 +68,7 @@ void ExposeParent(Window& w, const RECT& oldRect, bool wasVisible, bool isVisibl
   if (wasVisible) uncovered.Unite(oldRect);
   if (isVisible) uncovered.Subtract(w.rect);
   if (uncovered.IsEmpty()) return;
-  uncovered.Offset(-parent->client.left, -parent->client.top);
+  // A child's rectangle is already in its parent's client coordinates.
   InvalidateRegion(*parent, uncovered, true);
 }
 

@@ -203,6 +203,15 @@ TEST_F(PaintTest, MovingAChildRepaintsWhatItUncoveredInTheParent) {
   EXPECT_EQ(UpdateOf(top), Region(RECT{40, 10, 140, 80}));
 }
 
+// The parent's frame does not shift what is repainted: the uncovered part is in client coordinates.
+TEST_F(PaintTest, MovingAChildOfAFramedWindowRepaintsWhereTheChildWas) {
+  HWND top = Top(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND child = Child(top, 1, 200, 2, 80, 24);
+  hl::PumpMessages();
+  MoveWindow(child, 100, 2, 80, 24, TRUE);
+  EXPECT_EQ(UpdateOf(top), Region(RECT{200, 2, 280, 26}));
+}
+
 TEST_F(PaintTest, UpdateWindowPaintsAtOnce) {
   HWND w = Top(0, 0, 100, 80);
   hl::PumpMessages();
