@@ -55,7 +55,7 @@ void CMosaroCtrl::FindTypeAhead() {
     start = m_iCurItem;
   }
   for (LONG k = 0; k < tries; ++k) {
-    const LONG pos = (start + k) % m_iCount;
+    const LONG pos = static_cast<LONG>((LONGLONG(start) + k) % m_iCount);
     const ListItem* pItem = m_ItemList.GetItem(pos);
     const std::string_view name = pItem ? pItem->GetFileName() : std::string_view();
     if (!StartsWithIgnoringCase(name, m_szSearch, m_iSearchLen)) continue;
