@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/controls/api.h"
@@ -18,8 +18,19 @@ constexpr std::array kPointSizes{6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28,
 
 struct FontDialogState {
   std::span<const std::string> families;
-  FontChoice choice;
+  host::FontChoice choice;
 };
+
+// The listed size nearest to a height.
+std::size_t nearest_size(LONG height) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kPointSizes.size(); ++i) {
+    if (std::abs(height_for_points(kPointSizes[i]) - height) < std::abs(height_for_points(kPointSizes[best]) - height)) {
+      best = i;
+    }
+  }
+  return best;
+}
 
 std::string list_text(HWND list, LRESULT index) {
   const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -38,25 +49,24 @@ void fill_lists(HWND dialog, const FontDialogState& state) {
     const LRESULT at = SendMessage(families, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(family.c_str()));
     if (family == state.choice.family) chosen_family = at;
   }
-  LRESULT chosen_size = std::find(kPointSizes.begin(), kPointSizes.end(), 10) - kPointSizes.begin();
-  for (std::size_t i = 0; i < kPointSizes.size(); ++i) {
-    const std::string text = std::to_string(kPointSizes[i]);
+  for (const int points : kPointSizes) {
+    const std::string text = std::to_string(points);
     SendMessage(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    if (kPointSizes[i] == state.choice.points) chosen_size = static_cast<LRESULT>(i);
   }
+  const auto chosen_size = static_cast<LRESULT>(nearest_size(state.choice.height));
   SendMessage(families, LB_SETCURSEL, static_cast<WPARAM>(chosen_family), 0);
   SendMessage(sizes, LB_SETCURSEL, static_cast<WPARAM>(chosen_size), 0);
 }
 
 // The choice the lists show; false when either has nothing selected.
-bool read_lists(HWND dialog, FontChoice& out) {
+bool read_lists(HWND dialog, host::FontChoice& out) {
   const HWND families = GetDlgItem(dialog, kFontFamilyListId);
   const HWND sizes = GetDlgItem(dialog, kFontSizeListId);
   const LRESULT family = SendMessage(families, LB_GETCURSEL, 0, 0);
   const LRESULT size = SendMessage(sizes, LB_GETCURSEL, 0, 0);
   if (family < 0 || size < 0 || static_cast<std::size_t>(size) >= kPointSizes.size()) return false;
   out.family = list_text(families, family);
-  out.points = kPointSizes[static_cast<std::size_t>(size)];
+  out.height = height_for_points(kPointSizes[static_cast<std::size_t>(size)]);
   return !out.family.empty();
 }
 
@@ -141,21 +151,16 @@ std::vector<std::string> installed_font_families() {
 
 std::span<const int> font_point_sizes() { return kPointSizes; }
 
-std::optional<FontChoice> choose_font(HWND owner, const FontChoice& current, std::span<const std::string> families) {
+LONG height_for_points(int points) { return (points * 96 + 36) / 72; }
+int points_for_height(LONG height) { return static_cast<int>((height * 72 + 48) / 96); }
+
+std::optional<host::FontChoice> choose_font(HWND owner, const host::FontChoice& current,
+                                            std::span<const std::string> families) {
   FontDialogState state{families, current};
   const auto tmpl = font_template();
   const INT_PTR result = DialogBoxIndirectParam(HINSTANCE(), &tmpl, owner, FontProc, reinterpret_cast<LPARAM>(&state));
   if (result != IDOK || state.choice.family.empty()) return std::nullopt;
   return state.choice;
-}
-
-HFONT create_font(const FontChoice& choice) {
-  if (choice.family.empty() || choice.family.size() >= LF_FACESIZE || choice.points <= 0) return HFONT();
-  LOGFONT lf{};
-  lf.lfHeight = -((choice.points * 96 + 36) / 72);  // points at 96 pixels per inch
-  lf.lfWeight = 400;
-  std::memcpy(lf.lfFaceName, choice.family.c_str(), choice.family.size() + 1);
-  return CreateFontIndirect(&lf);
 }
 
 }  // namespace browse

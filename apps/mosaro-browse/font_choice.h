@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/mosaro-browse/settings.h"
+#include "host/session/view_settings.h"
 #include "platform/gdi/api.h"
 
 namespace browse {
@@ -19,10 +19,13 @@ inline constexpr int kFontSizeListId = 101;
 std::vector<std::string> installed_font_families();
 std::span<const int> font_point_sizes();
 
-// The dialog; current is selected at first. nullopt when the user cancelled.
-std::optional<FontChoice> choose_font(HWND owner, const FontChoice& current, std::span<const std::string> families);
+// Point sizes (at 96 pixels per inch) and character heights in pixels.
+LONG height_for_points(int points);
+int points_for_height(LONG height);
 
-// A font for the choice (the caller deletes it); null for an empty choice.
-HFONT create_font(const FontChoice& choice);
+// The dialog; current is selected at first (its family, the nearest listed size). nullopt when the user
+// cancelled. The choice keeps current's weight.
+std::optional<host::FontChoice> choose_font(HWND owner, const host::FontChoice& current,
+                                            std::span<const std::string> families);
 
 }  // namespace browse

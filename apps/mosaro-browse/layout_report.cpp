@@ -18,6 +18,11 @@ void LayoutReport::laid_out(std::vector<LayoutElement> elements) {
   write();
 }
 
+void LayoutReport::refresh(std::vector<LayoutElement> elements) {
+  if (elements == m_elements) return;
+  laid_out(std::move(elements));
+}
+
 void LayoutReport::state_changed(const ViewState& state) {
   if (m_have_state && state == m_state) return;
   m_state = state;

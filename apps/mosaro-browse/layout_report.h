@@ -38,6 +38,8 @@ class LayoutReport {
 
   bool enabled() const { return !m_path.empty(); }
   void laid_out(std::vector<LayoutElement> elements);
+  // The same when an element moved on its own since (a child laid out later): rewritten only on a change.
+  void refresh(std::vector<LayoutElement> elements);
   void state_changed(const ViewState& state);
   // The text the file holds.
   std::string text() const;

@@ -1,8 +1,7 @@
 #include "apps/mosaro-browse/settings.h"
 
-#include <array>
-#include <charconv>
 #include <cstdlib>
+#include <optional>
 
 #include "apps/mosaro-browse/atomic_file.h"
 #include "platform/locale/ini_file.h"
@@ -11,22 +10,46 @@ namespace browse {
 namespace {
 
 constexpr std::string_view kSection = "browse";
-constexpr int kMinWindow = 200;
-constexpr int kMaxWindow = 16384;
+constexpr LONG kMinWindow = 200;
+constexpr LONG kMaxWindow = 16384;
+constexpr LONG kMinFontHeight = 6;
+constexpr LONG kMaxFontHeight = 128;
 
-constexpr std::array<std::pair<host::SortKey, std::string_view>, 5> kSortKeys{{
-    {host::SortKey::Name, "name"},
-    {host::SortKey::Date, "date"},
-    {host::SortKey::Size, "size"},
-    {host::SortKey::Dimensions, "dimensions"},
-    {host::SortKey::Folder, "folder"},
-}};
+template <class T>
+std::optional<T> value_of(host::Result<T> result) {
+  if (!result) return std::nullopt;
+  return std::move(*result);
+}
 
-std::optional<int> parse_int(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (err != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-  return value;
+std::optional<LONG> bounded(std::string_view text, LONG low, LONG high) {
+  return value_of(host::parse_bounded(text, low, high, "value"));
+}
+
+// "" (no text field shown) or the names of the shown fields.
+std::optional<DWORD> text_fields(std::string_view text) {
+  if (text.empty()) return DWORD{0};
+  return value_of(host::parse_show_fields(text));
+}
+
+// "family,height" or "family,height,bold".
+std::optional<host::FontChoice> font(std::string_view text) {
+  host::FontChoice choice;
+  if (text.ends_with(",bold")) {
+    choice.bold = true;
+    text.remove_suffix(5);
+  }
+  const auto comma = text.rfind(',');
+  if (comma == std::string_view::npos || comma == 0) return std::nullopt;
+  const auto height = bounded(text.substr(comma + 1), kMinFontHeight, kMaxFontHeight);
+  if (!height) return std::nullopt;
+  choice.family = std::string(text.substr(0, comma));
+  choice.height = *height;
+  return choice;
+}
+
+// A folder is kept only as an absolute path on one line.
+bool storable_folder(std::string_view text) {
+  return !text.empty() && text.front() == '/' && text.find_first_of("\r\n") == std::string_view::npos;
 }
 
 template <class T, class Parse>
@@ -36,21 +59,35 @@ void read_into(const platform::IniFile& ini, std::string_view key, T& target, Pa
   if (auto value = parse(*text)) target = *value;
 }
 
-std::optional<FontChoice> parse_font(std::string_view text) {
-  const auto comma = text.rfind(',');
-  if (comma == std::string_view::npos || comma == 0) return std::nullopt;
-  const auto points = parse_int(text.substr(comma + 1), 4, 96);
-  if (!points) return std::nullopt;
-  return FontChoice{std::string(text.substr(0, comma)), *points};
-}
-
-// A folder is kept only as an absolute path on one line.
-std::optional<std::string> parse_folder(std::string_view text) {
-  if (text.empty() || text.front() != '/' || text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
-  return std::string(text);
+Settings settings_from(const platform::IniFile& ini) {
+  Settings s;
+  host::ViewSettings& v = s.view;
+  const auto window = [](std::string_view t) { return bounded(t, kMinWindow, kMaxWindow); };
+  read_into(ini, "width", s.width, window);
+  read_into(ini, "height", s.height, window);
+  read_into(ini, "mode", v.display_mode, [](std::string_view t) { return bounded(t, 0, 4); });
+  read_into(ini, "arrange", v.arrange_mode, [](std::string_view t) { return bounded(t, 0, 1); });
+  DWORD fields = v.show_flags & ~SHOW_THUMBS;
+  read_into(ini, "fields", fields, text_fields);
+  LONG thumbnails = (v.show_flags & SHOW_THUMBS) ? 1 : 0;
+  read_into(ini, "thumbnails", thumbnails, [](std::string_view t) { return bounded(t, 0, 1); });
+  v.show_flags = (fields & ~SHOW_THUMBS) | (thumbnails ? SHOW_THUMBS : 0);
+  read_into(ini, "size", v.size_percent, [](std::string_view t) { return bounded(t, 10, 500); });
+  read_into(ini, "sort", v.sort, [](std::string_view t) { return value_of(host::parse_sort(t)); });
+  read_into(ini, "font", v.font, font);
+  read_into(ini, "folder", s.folder, [](std::string_view t) {
+    return storable_folder(t) ? std::optional<std::string>(t) : std::nullopt;
+  });
+  return s;
 }
 
 }  // namespace
+
+host::ViewSettings default_view() {
+  host::ViewSettings view;
+  view.show_flags = SHOW_THUMBS | SHOW_NAME | SHOW_SIZE | SHOW_DATE | SHOW_DIMS;
+  return view;
+}
 
 std::string settings_path() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -64,76 +101,26 @@ std::string settings_path() {
   return base + "/mosaro/browse.ini";
 }
 
-std::string_view sort_key_name(host::SortKey key) {
-  for (const auto& [k, name] : kSortKeys) {
-    if (k == key) return name;
-  }
-  return "name";
-}
-
-std::string format_sort(host::SortOrder order) {
-  std::string out(sort_key_name(order.key));
-  if (order.descending) out += ":desc";
-  return out;
-}
-
-std::optional<host::SortOrder> parse_sort(std::string_view text) {
-  host::SortOrder order;
-  const auto colon = text.find(':');
-  if (colon != std::string_view::npos) {
-    const std::string_view direction = text.substr(colon + 1);
-    if (direction == "desc") {
-      order.descending = true;
-    } else if (direction != "asc") {
-      return std::nullopt;
-    }
-    text = text.substr(0, colon);
-  }
-  for (const auto& [key, name] : kSortKeys) {
-    if (name == text) {
-      order.key = key;
-      return order;
-    }
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-Settings settings_from(const platform::IniFile& ini) {
-  Settings s;
-  read_into(ini, "width", s.width, [](std::string_view v) { return parse_int(v, kMinWindow, kMaxWindow); });
-  read_into(ini, "height", s.height, [](std::string_view v) { return parse_int(v, kMinWindow, kMaxWindow); });
-  read_into(ini, "mode", s.mode, [](std::string_view v) { return parse_int(v, 0, 4); });
-  read_into(ini, "arrange", s.arrange, [](std::string_view v) { return parse_int(v, 0, 1); });
-  read_into(ini, "fields", s.show_flags, parse_show_flags);
-  read_into(ini, "size", s.size_percent, [](std::string_view v) { return parse_int(v, 10, 500); });
-  read_into(ini, "sort", s.sort, parse_sort);
-  read_into(ini, "folder", s.folder, parse_folder);
-  read_into(ini, "font", s.font, parse_font);
-  return s;
-}
-
-}  // namespace
-
 Settings parse_settings(std::string_view text) { return settings_from(platform::IniFile::Parse(text)); }
 
 std::string format_settings(const Settings& s) {
+  const host::ViewSettings& v = s.view;
   std::string out = "[browse]\n";
   const auto line = [&out](std::string_view key, const std::string& value) {
     out.append(key).append("=").append(value).append("\n");
   };
   line("width", std::to_string(s.width));
   line("height", std::to_string(s.height));
-  line("mode", std::to_string(s.mode));
-  line("arrange", std::to_string(s.arrange));
-  line("fields", format_show_flags(s.show_flags));
-  line("size", std::to_string(s.size_percent));
-  line("sort", format_sort(s.sort));
-  if (parse_folder(s.folder)) line("folder", s.folder);
-  if (!s.font.family.empty() && s.font.family.find_first_of("\r\n") == std::string::npos) {
-    line("font", s.font.family + "," + std::to_string(s.font.points));
+  line("mode", std::to_string(v.display_mode));
+  line("arrange", std::to_string(v.arrange_mode));
+  line("fields", host::show_field_names(v.show_flags & ~SHOW_THUMBS));
+  line("thumbnails", (v.show_flags & SHOW_THUMBS) ? "1" : "0");
+  line("size", std::to_string(v.size_percent));
+  line("sort", host::sort_text(v.sort));
+  if (v.font && !v.font->family.empty() && v.font->family.find_first_of("\r\n") == std::string::npos) {
+    line("font", v.font->family + "," + std::to_string(v.font->height) + (v.font->bold ? ",bold" : ""));
   }
+  if (storable_folder(s.folder)) line("folder", s.folder);
   return out;
 }
 

@@ -1,9 +1,8 @@
-// The show flags the user can switch, by name: the names the settings file and the fields menu use.
+// The show flags the fields menu switches, with their labels: the text fields first, then the flags
+// that change how thumbnails are laid out.
 #pragma once
 
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/core/types.h"
@@ -11,19 +10,11 @@
 namespace browse {
 
 struct ShowField {
-  std::string_view name;   // in the settings file
-  std::string_view label;  // in the fields menu
+  std::string_view label;
   DWORD flag;
+  bool layout = false;  // a layout flag rather than a text field
 };
 
-// Every switchable flag, in menu order: the text fields first, then the layout flags.
 std::span<const ShowField> show_fields();
-
-// "name,size,thumbs" from the flags; unknown bits are left out.
-std::string format_show_flags(DWORD flags);
-// The flags of a list of names; nullopt when a name is unknown.
-std::optional<DWORD> parse_show_flags(std::string_view names);
-
-inline constexpr DWORD kDefaultShowFlags = 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0020;  // name size date thumbs dims
 
 }  // namespace browse

@@ -207,7 +207,7 @@ std::optional<DWORD> ToolRow::choose_fields(DWORD current) const {
   PopupMenu menu;
   const auto fields = show_fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].flag == 0x0008) menu.separator();  // the layout flags after the text fields
+    if (fields[i].layout && (i == 0 || !fields[i - 1].layout)) menu.separator();
     menu.add(kFieldCmd + static_cast<UINT>(i), std::string(fields[i].label), (current & fields[i].flag) != 0);
   }
   const UINT cmd = menu.track(m_parent, below(m_fields));

@@ -100,22 +100,27 @@ TEST_F(BrowseDialogs, FontDialogListsTheFamiliesAndAnswersTheChoice) {
                                                  reinterpret_cast<LPARAM>("14")), 0);
     return INT_PTR{IDOK};
   });
-  const auto chosen = choose_font(owner, {"Beta Serif", 9}, families);
+  const auto chosen = choose_font(owner, {"Beta Serif", height_for_points(9), true}, families);
   EXPECT_EQ(listed, 3);
   EXPECT_EQ(preselected, "Beta Serif");
-  EXPECT_EQ(chosen, (FontChoice{"Gamma Mono", 14}));
+  EXPECT_EQ(chosen, (host::FontChoice{"Gamma Mono", height_for_points(14), true}));  // the weight stays
 }
 
-TEST_F(BrowseDialogs, FontFromAChoice) {
-  const HFONT font = create_font({"DejaVu Sans", 12});
-  ASSERT_FALSE(!font);
-  LOGFONT lf{};
-  ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
-  EXPECT_STREQ(lf.lfFaceName, "DejaVu Sans");
-  EXPECT_EQ(lf.lfHeight, -16);
-  DeleteObject(font);
-  EXPECT_TRUE(!create_font({}));
-  EXPECT_TRUE(!create_font({std::string(40, 'x'), 10}));  // longer than a face name may be
+TEST_F(BrowseDialogs, FontDialogPreselectsTheNearestSizeAndCancelChangesNothing) {
+  const std::vector<std::string> families{"Alpha Sans"};
+  std::string size;
+  ScopedAnswerer<DialogRequest> cancel([&](const DialogRequest& r) {
+    const HWND sizes = GetDlgItem(r.dialog, kFontSizeListId);
+    char text[16] = {};
+    SendMessage(sizes, LB_GETTEXT, static_cast<WPARAM>(SendMessage(sizes, LB_GETCURSEL, 0, 0)),
+                reinterpret_cast<LPARAM>(text));
+    size = text;
+    return INT_PTR{IDCANCEL};
+  });
+  EXPECT_EQ(choose_font(owner, {"Alpha Sans", 15, false}, families), std::nullopt);
+  EXPECT_EQ(size, "11");  // 15 pixels are nearest to 11 points (15 pixels)
+  EXPECT_EQ(height_for_points(12), 16);
+  EXPECT_EQ(points_for_height(16), 12);
 }
 
 TEST_F(BrowseDialogs, InstalledFamiliesAreSortedAndUnique) {

@@ -9,7 +9,7 @@
 
 #include "apps/mosaro-browse/opener.h"
 #include "fake_opener.h"
-#include "temp_folder.h"
+#include "test_pictures.h"
 
 namespace browse {
 namespace {
@@ -26,7 +26,7 @@ std::vector<std::string> poll_until_done(Opener& opener) {
 }
 
 TEST(Opener, PathIsOneArgumentNeverSeenByAShell) {
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   const std::string log = dir.file("args");
   Opener opener(browse_test::make_fake_opener(dir.path(), log));
   const std::string hostile[] = {
@@ -57,7 +57,7 @@ TEST(Opener, ProgramFromTheEnvironment) {
 }
 
 TEST(Opener, FailuresAreReported) {
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   Opener missing(dir.file("no-such-opener"));
   const auto started = missing.open(dir.file("a.jpg"));
   ASSERT_FALSE(started.ok());

@@ -10,7 +10,7 @@
 #include "apps/mosaro-browse/layout_report.h"
 #include "apps/mosaro-browse/settings.h"
 #include "control/show_flags.h"
-#include "temp_folder.h"
+#include "test_pictures.h"
 
 namespace browse {
 namespace {
@@ -28,18 +28,18 @@ Settings changed_settings() {
   Settings s;
   s.width = 1024;
   s.height = 700;
-  s.mode = 4;
-  s.arrange = 0;
-  s.show_flags = SHOW_NAME | SHOW_KEYWORDS | SHOW_ANNOTATION | SHOW_THUMBS | SHOW_BYTES;
-  s.size_percent = 250;
-  s.sort = {host::SortKey::Dimensions, true};
+  s.view.display_mode = 4;
+  s.view.arrange_mode = 0;
+  s.view.show_flags = SHOW_NAME | SHOW_KEYWORDS | SHOW_ANNOTATION | SHOW_BYTES;  // no thumbnails
+  s.view.size_percent = 250;
+  s.view.sort = {host::SortKey::Dimensions, true};
+  s.view.font = host::FontChoice{"DejaVu Sans", 15, true};
   s.folder = "/home/ann/Pictures/2024 trip";
-  s.font = {"DejaVu Sans", 11};
   return s;
 }
 
 TEST(BrowseSettings, WrittenAndReadBack) {
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   const std::string path = dir.file("config/mosaro/browse.ini");  // folders made on the way
   const Settings written = changed_settings();
   ASSERT_TRUE(save_settings(path, written).ok());
@@ -49,11 +49,17 @@ TEST(BrowseSettings, WrittenAndReadBack) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file("config/mosaro"))) ++files;
   EXPECT_EQ(files, 1);
   EXPECT_NE(read_file(path).find("sort=dimensions:desc\n"), std::string::npos);
-  EXPECT_NE(read_file(path).find("fields=name,keywords,annotation,bytes,thumbs\n"), std::string::npos);
+  EXPECT_NE(read_file(path).find("thumbnails=0\n"), std::string::npos);
+}
+
+TEST(BrowseSettings, NoFieldShownIsKeptAsSuch) {
+  Settings s;
+  s.view.show_flags = SHOW_THUMBS;
+  EXPECT_EQ(parse_settings(format_settings(s)), s);
 }
 
 TEST(BrowseSettings, MissingOrUnreadableFileGivesDefaults) {
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   EXPECT_EQ(load_settings(dir.file("none.ini")), Settings{});
   EXPECT_EQ(load_settings(dir.path()), Settings{});  // a folder, not a file
 }
@@ -67,7 +73,7 @@ TEST(BrowseSettings, DamagedValuesKeepTheirDefaults) {
       {"mode=5"},           {"mode=-1"},           {"arrange=2"},        {"fields=name,bogus"},
       {"size=9"},           {"size=501"},          {"sort=colour"},      {"sort=name:sideways"},
       {"folder=relative/x"}, {"font=Sans"},         {"font=Sans,0"},      {"font=,12"},
-      {"mode=1.5"},
+      {"mode=1.5"},         {"thumbnails=2"},      {"font=Sans,12,heavy"}, {"fields=,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -78,9 +84,9 @@ TEST(BrowseSettings, DamagedValuesKeepTheirDefaults) {
 TEST(BrowseSettings, GoodValuesSurviveBesideDamagedOnes) {
   const Settings s = parse_settings("garbage line\n[other]\nmode=3\n[browse]\nmode=3\nwidth=abc\x01\xff\n"
                                     "size=40\nsort=date\n\0\0binary");
-  EXPECT_EQ(s.mode, 3);
-  EXPECT_EQ(s.size_percent, 40);
-  EXPECT_EQ(s.sort, (host::SortOrder{host::SortKey::Date, false}));
+  EXPECT_EQ(s.view.display_mode, 3);
+  EXPECT_EQ(s.view.size_percent, 40);
+  EXPECT_EQ(s.view.sort, (host::SortOrder{host::SortKey::Date, false}));
   EXPECT_EQ(s.width, Settings{}.width);
 }
 
@@ -99,19 +105,8 @@ TEST(BrowseSettings, PlaceFollowsTheConfigHome) {
   }
 }
 
-TEST(BrowseSettings, SortTexts) {
-  for (const char* text : {"name", "date:desc", "size", "dimensions:desc", "folder"}) {
-    const auto order = parse_sort(text);
-    ASSERT_TRUE(order) << text;
-    EXPECT_EQ(format_sort(*order), text);
-  }
-  EXPECT_EQ(parse_sort("size:asc"), (host::SortOrder{host::SortKey::Size, false}));
-  EXPECT_FALSE(parse_sort("Name"));
-  EXPECT_FALSE(parse_sort(""));
-}
-
 TEST(LayoutFile, ElementsAndStateInClientCoordinates) {
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   const std::string path = dir.file("layout");
   LayoutReport report(path);
   report.laid_out({{"control", RECT{0, 28, 900, 600}}, {"status", RECT{0, 600, 900, 620}}});
@@ -128,7 +123,7 @@ TEST(LayoutFile, DisabledWithoutAPathAndReportsAFolderItCannotWrite) {
   off.laid_out({{"control", RECT{0, 0, 1, 1}}});
   EXPECT_FALSE(off.enabled());
 
-  browse_test::TempFolder dir;
+  host_test::TempFolder dir;
   write_file(dir.file("blocker"), "a file where a folder should be");
   LayoutReport blocked(dir.file("blocker/layout"));
   blocked.laid_out({{"control", RECT{0, 0, 1, 1}}});

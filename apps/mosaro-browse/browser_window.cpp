@@ -1,0 +1,402 @@
+#include "apps/mosaro-browse/browser_window.h"
+
+#include <sys/stat.h>
+
+#include "apps/mosaro-browse/context_menu.h"
+#include "apps/mosaro-browse/text_prompt.h"
+#include "host/path_text.h"
+#include "platform/controls/api.h"
+#include "platform/shell/api.h"
+#include "platform/window/api.h"
+
+namespace browse {
+namespace {
+
+constexpr const char* kClassName = "MosaroBrowser";
+constexpr int kScrollBarId = 1000;  // the control's own scroll bar
+// Commands the control sends its parent (Part of its keyboard interface): Tab, and Delete with or
+// without Shift or Control.
+constexpr int kControlTab = 1049;
+constexpr int kControlDelete = 1000;
+constexpr int kControlShiftDelete = 1070;
+constexpr int kControlCtrlDelete = 1098;
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+RECT rect_in(HWND window, HWND relative_to) {
+  RECT r;
+  GetWindowRect(window, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(HWND(), relative_to, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void register_class(WNDPROC proc) {
+  WNDCLASS wc{};
+  if (GetClassInfo(HINSTANCE(), kClassName, &wc)) return;
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = kClassName;
+  wc.hbrBackground = HBRUSH(static_cast<std::uint32_t>(COLOR_BTNFACE + 1));
+  wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+  RegisterClass(&wc);
+}
+
+}  // namespace
+
+std::string window_title(const std::string& folder) {
+  return folder.empty() ? std::string("Mosaro") : "Mosaro - " + host::display_text(folder);
+}
+
+BrowserWindow::BrowserWindow(BrowserOptions options)
+    : m_options(std::move(options)), m_settings(m_options.settings), m_layout(std::move(m_options.layout)) {}
+
+host::Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(BrowserOptions options) {
+  std::unique_ptr<BrowserWindow> window(new BrowserWindow(std::move(options)));
+  if (auto started = window->start(); !started) return started.error();
+  return window;
+}
+
+host::Result<void> BrowserWindow::start() {
+  register_class(&BrowserWindow::WndProc);
+  m_hwnd = CreateWindowEx(WS_EX_ACCEPTFILES, kClassName, window_title("").c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                          CW_USEDEFAULT, m_settings.width, m_settings.height, HWND(), HMENU(), HINSTANCE(), this);
+  if (!m_hwnd) return host::Error{"Cannot create the browser window"};
+  m_tools = std::make_unique<ToolRow>(m_hwnd);
+  m_status = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_hwnd,
+                            HMENU(static_cast<std::uint32_t>(4000)), HINSTANCE(), nullptr);
+  SendMessage(m_status, WM_SETFONT, static_cast<WPARAM>(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), FALSE);
+  auto session = host::BrowseSession::create(m_hwnd, control_rect(), m_options.session, m_settings.view);
+  if (!session) return session.error();
+  m_session = std::move(*session);
+  m_actions = std::make_unique<FileActions>(
+      m_hwnd, *m_session, m_opener,
+      host::Trash(m_options.trash.empty() ? host::Trash::default_home_trash() : m_options.trash));
+  wire_callbacks();
+  DragAcceptFiles(m_hwnd, TRUE);
+  SetTimer(m_hwnd, kWatchTimer, kWatchPeriod, nullptr);
+  show_tool_state();
+  layout();
+  ShowWindow(m_hwnd, SW_SHOW);
+  UpdateWindow(m_hwnd);
+  if (!m_options.folder.empty()) {
+    if (auto opened = open_folder(m_options.folder); !opened) m_session->report(opened.error().message);
+  }
+  SetFocus(m_session->control_window());
+  return {};
+}
+
+BrowserWindow::~BrowserWindow() {
+  if (m_hwnd) DestroyWindow(m_hwnd);
+}
+
+void BrowserWindow::wire_callbacks() {
+  host::HostCallbacks& cb = m_session->callbacks();
+  cb.ask_keyword = [this](std::int32_t id) { return m_actions->ask_keyword(id); };
+  cb.item_double_clicked = [this] { m_actions->open_selected(); };
+  cb.context_menu = [this](bool, bool, LONG x, LONG y) {
+    show_context_menu(m_hwnd, *m_actions, m_session->control().GetSelCount(), m_session->control().GetCount(), x, y);
+  };
+  cb.font_button_clicked = [this] {
+    if (m_actions->choose_font()) changed();
+  };
+  m_session->set_status_callback([this](const host::SessionStatus&) {
+    show_status();
+    m_layout.state_changed(view_state());
+  });
+}
+
+// ---- the window ----
+
+LRESULT CALLBACK BrowserWindow::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<BrowserWindow*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (msg == WM_NCCREATE) {
+    self = static_cast<BrowserWindow*>(reinterpret_cast<CREATESTRUCT*>(lp)->lpCreateParams);
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->m_hwnd = hwnd;
+  }
+  if (self == nullptr) return DefWindowProc(hwnd, msg, wp, lp);
+  return self->handle(msg, wp, lp);
+}
+
+LRESULT BrowserWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      layout();
+      if (wp == SIZE_RESTORED) changed();
+      return 0;
+    case WM_COMMAND:
+      on_command(LOWORD(wp));
+      return 0;
+    case WM_DROPFILES:
+      on_drop(HDROP(static_cast<std::uint32_t>(wp)));
+      return 0;
+    case WM_TIMER:
+      if (wp == kSaveTimer) {
+        KillTimer(m_hwnd, kSaveTimer);
+        save_settings();
+      } else if (wp == kWatchTimer) {
+        watch();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (m_session) SetFocus(m_session->control_window());
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(m_hwnd);
+      return 0;
+    case WM_DESTROY:
+      on_destroy();
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND hwnd = m_hwnd;
+      SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
+      m_hwnd = HWND();
+      return DefWindowProc(hwnd, msg, wp, lp);
+    }
+    default:
+      return DefWindowProc(m_hwnd, msg, wp, lp);
+  }
+}
+
+void BrowserWindow::on_destroy() {
+  KillTimer(m_hwnd, kSaveTimer);
+  KillTimer(m_hwnd, kWatchTimer);
+  m_dirty = true;  // the window's last size and the view as they are now
+  save_settings();
+  // The session's control lives in this window: it goes before the window does.
+  m_actions.reset();
+  m_session.reset();
+  m_tools.reset();
+  PostQuitMessage(0);
+}
+
+void BrowserWindow::on_command(int id) {
+  if (!m_session) return;
+  if (id >= kModeButtonId && id < kModeButtonId + kModeCount) {
+    set_mode(id - kModeButtonId);
+    SetFocus(m_session->control_window());  // the keys go on moving through the pictures
+    return;
+  }
+  switch (id) {
+    case kFolderEnteredId: {
+      const std::string typed = m_tools->typed_folder();
+      if (auto opened = open_folder(typed); !opened) m_session->report(opened.error().message);
+      break;
+    }
+    case kOpenButtonId: open_folder_prompt(); break;
+    case kSortButtonId:
+      if (const auto order = m_tools->choose_sort(m_session->view().sort)) set_sort(*order);
+      SetFocus(m_session->control_window());
+      break;
+    case kArrangeButtonId:
+      if (const auto arrange = m_tools->choose_arrange(m_session->view().arrange_mode)) set_arrange(*arrange);
+      SetFocus(m_session->control_window());
+      break;
+    case kFieldsButtonId:
+      if (const auto flags = m_tools->choose_fields(m_session->view().show_flags)) set_show_flags(*flags);
+      SetFocus(m_session->control_window());
+      break;
+    case kControlDelete:
+    case kControlShiftDelete:
+    case kControlCtrlDelete:
+      // Every form of Delete moves the files to the Trash, from where they can be restored.
+      m_actions->delete_selected();
+      break;
+    case kControlTab: SetFocus(m_tools->folder_edit()); break;
+    default: break;
+  }
+}
+
+void BrowserWindow::on_drop(HDROP drop) {
+  std::string path;
+  const UINT length = DragQueryFile(drop, 0, nullptr, 0);
+  if (DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0) > 0 && length > 0) {
+    path.resize(length + 1);
+    DragQueryFile(drop, 0, path.data(), length + 1);
+    path.resize(length);
+  }
+  DragFinish(drop);
+  if (path.empty()) return;
+  const std::string folder = is_folder(path) ? path : std::string(host::parent_folder(path));
+  if (auto opened = open_folder(folder); !opened) m_session->report(opened.error().message);
+}
+
+bool BrowserWindow::translate_accelerator(const MSG& msg) {
+  if (!m_hwnd || msg.message != WM_KEYDOWN || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd))) return false;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool other = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
+  const auto key = static_cast<int>(msg.wParam);
+  if (control && !other && key >= '1' && key < '1' + kModeCount) {
+    set_mode(key - '1');
+    return true;
+  }
+  if (control && !other && key == 'O') {
+    open_folder_prompt();
+    return true;
+  }
+  if (control && !other && key == 'L') {
+    SetFocus(m_tools->folder_edit());
+    SendMessage(m_tools->folder_edit(), EM_SETSEL, 0, -1);
+    return true;
+  }
+  if (!control && !other && key == VK_F5 && m_session) {
+    if (auto opened = open_folder(m_session->folder()); !opened) m_session->report(opened.error().message);
+    return true;
+  }
+  return false;
+}
+
+// ---- the choices ----
+
+void BrowserWindow::set_mode(LONG mode) {
+  if (mode < 0 || mode >= kModeCount) return;
+  m_session->set_display_mode(mode);
+  show_tool_state();
+  changed();
+  report_layout();
+}
+
+void BrowserWindow::set_arrange(LONG arrange) {
+  if (arrange != 0 && arrange != 1) return;
+  m_session->set_arrange_mode(arrange);
+  show_tool_state();
+  changed();
+  report_layout();  // the control made its scroll bar again, along the other side
+}
+
+void BrowserWindow::set_sort(host::SortOrder order) {
+  m_session->set_sort(order);
+  show_tool_state();
+  changed();
+}
+
+void BrowserWindow::set_show_flags(DWORD flags) {
+  m_session->set_show_flags(flags);
+  show_tool_state();
+  changed();
+  report_layout();
+}
+
+host::Result<void> BrowserWindow::open_folder(const std::string& path) {
+  if (path.empty()) return host::Error{"No folder named"};
+  const std::string absolute = host::absolute_path(path);
+  if (auto opened = m_session->open_folder(absolute, m_options.recursive); !opened) return opened;
+  SetWindowText(m_hwnd, window_title(absolute).c_str());
+  show_tool_state();
+  changed();
+  return {};
+}
+
+void BrowserWindow::open_folder_prompt() {
+  const auto typed = ask_text(m_hwnd, {"Open Folder", "Folder to show:", m_session->folder()});
+  if (!typed || typed->empty()) return;
+  if (auto opened = open_folder(*typed); !opened) m_session->report(opened.error().message);
+}
+
+// ---- settings, status and layout ----
+
+Settings BrowserWindow::settings() const {
+  Settings s = m_settings;
+  if (m_session) {
+    s.view = m_session->view();
+    if (!m_session->folder().empty()) s.folder = m_session->folder();
+  }
+  return s;
+}
+
+void BrowserWindow::changed() {
+  if (!m_hwnd) return;
+  if (!IsIconic(m_hwnd) && !IsZoomed(m_hwnd)) {
+    RECT r;
+    GetWindowRect(m_hwnd, &r);
+    m_settings.width = std::clamp<int>(r.right - r.left, 200, 16384);
+    m_settings.height = std::clamp<int>(r.bottom - r.top, 200, 16384);
+  }
+  m_dirty = true;
+  SetTimer(m_hwnd, kSaveTimer, kSaveDelay, nullptr);
+}
+
+void BrowserWindow::save_settings() {
+  if (!m_dirty || m_options.settings_path.empty()) return;
+  m_dirty = false;
+  const Settings now = settings();
+  if (auto saved = browse::save_settings(m_options.settings_path, now); !saved && m_session) {
+    m_session->report(saved.error().message);
+  }
+}
+
+std::string BrowserWindow::status_text() const { return m_session ? m_session->status().line() : std::string(); }
+
+void BrowserWindow::show_status() {
+  if (!m_status) return;
+  const std::string text = " " + status_text();
+  SetWindowText(m_status, text.c_str());
+}
+
+void BrowserWindow::show_tool_state() {
+  if (!m_session) return;
+  const host::ViewSettings& v = m_session->view();
+  m_tools->show({.folder = m_session->folder(),
+                 .sort = v.sort,
+                 .mode = v.display_mode,
+                 .arrange = v.arrange_mode,
+                 .show_flags = v.show_flags});
+}
+
+ViewState BrowserWindow::view_state() {
+  if (!m_session) return {};
+  host::ControlClient& control = m_session->control();
+  return ViewState{.entries = control.GetCount(),
+                   .selected = control.GetSelCount(),
+                   .mode = m_session->view().display_mode,
+                   .arrange = m_session->view().arrange_mode,
+                   .pending = m_session->pending()};
+}
+
+void BrowserWindow::watch() {
+  for (const std::string& failure : m_opener.poll()) m_session->report(failure);
+  if (!m_layout.enabled()) return;
+  // The control places its scroll bar when it paints, after the window's own layout.
+  m_layout.refresh(layout_elements());
+  m_layout.state_changed(view_state());
+}
+
+RECT BrowserWindow::control_rect() const {
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  const LONG top = std::min<LONG>(client.bottom, kToolRowHeight);
+  const LONG bottom = std::max<LONG>(top, client.bottom - kStatusHeight);
+  return RECT{0, top, client.right, bottom};
+}
+
+void BrowserWindow::layout() {
+  if (!m_tools) return;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  m_tools->layout(RECT{0, 0, client.right, kToolRowHeight});
+  const RECT view = control_rect();
+  MoveWindow(m_status, 0, view.bottom, client.right, client.bottom - view.bottom, TRUE);
+  if (m_session) m_session->move(view);
+  report_layout();
+}
+
+std::vector<LayoutElement> BrowserWindow::layout_elements() const {
+  std::vector<LayoutElement> elements{{"control", rect_in(m_session->control_window(), m_hwnd)},
+                                      {"status", rect_in(m_status, m_hwnd)}};
+  for (LayoutElement& e : m_tools->elements()) elements.push_back(std::move(e));
+  if (const HWND bar = GetDlgItem(m_session->control_window(), kScrollBarId); IsWindow(bar)) {
+    elements.push_back({"scrollbar", rect_in(bar, m_hwnd)});
+  }
+  return elements;
+}
+
+void BrowserWindow::report_layout() {
+  if (!m_layout.enabled() || !m_session) return;
+  m_layout.laid_out(layout_elements());
+  m_layout.state_changed(view_state());
+}
+
+}  // namespace browse

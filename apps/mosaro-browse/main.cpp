@@ -1,0 +1,74 @@
+// mosaro-browse [--recursive] [FOLDER]: the image browser. Without a folder it shows the last one, else
+// the user's Pictures folder, else the home folder.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "apps/mosaro-browse/browser_window.h"
+#include "platform/window/api.h"
+
+namespace {
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string default_folder(const browse::Settings& settings) {
+  if (is_folder(settings.folder)) return settings.folder;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return "/";
+  const std::string pictures = std::string(home) + "/Pictures";
+  return is_folder(pictures) ? pictures : std::string(home);
+}
+
+int usage(const char* message) {
+  if (message) std::fprintf(stderr, "mosaro-browse: %s\n", message);
+  std::fprintf(stderr, "usage: mosaro-browse [--recursive] [FOLDER]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  browse::BrowserOptions options;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--recursive" || arg == "-r") {
+      options.recursive = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage(nullptr);
+      return 0;
+    } else if (arg == "--") {
+      if (i + 1 < argc) folder = argv[++i];
+    } else if (arg.starts_with('-') && arg.size() > 1) {
+      return usage(("unknown option " + std::string(arg)).c_str());
+    } else if (folder.empty()) {
+      folder = std::string(arg);
+    } else {
+      return usage("only one folder can be shown");
+    }
+  }
+  options.settings_path = browse::settings_path();
+  options.settings = browse::load_settings(options.settings_path);
+  options.folder = folder.empty() ? default_folder(options.settings) : folder;
+  options.layout = browse::LayoutReport::from_environment();
+
+  auto window = browse::BrowserWindow::create(std::move(options));
+  if (!window) {
+    std::fprintf(stderr, "mosaro-browse: %s\n", window.error().message.c_str());
+    return 1;
+  }
+  MSG msg;
+  while (GetMessage(&msg, HWND(), 0, 0) > 0) {
+    if ((*window)->translate_accelerator(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
