@@ -21,19 +21,6 @@ constexpr int kControlDelete = 1000;
 constexpr int kControlShiftDelete = 1070;
 constexpr int kControlCtrlDelete = 1098;
 
-bool is_folder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-RECT rect_in(HWND window, HWND relative_to) {
-  RECT r;
-  GetWindowRect(window, &r);
-  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  MapWindowPoints(HWND(), relative_to, corners, 2);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 void register_class(WNDPROC proc) {
   WNDCLASS wc{};
   if (GetClassInfo(HINSTANCE(), kClassName, &wc)) return;
@@ -45,6 +32,11 @@ void register_class(WNDPROC proc) {
 }
 
 }  // namespace
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string window_title(const std::string& folder) {
   return folder.empty() ? std::string("Mosaro") : "Mosaro - " + host::display_text(folder);
@@ -384,11 +376,11 @@ void BrowserWindow::layout() {
 }
 
 std::vector<LayoutElement> BrowserWindow::layout_elements() const {
-  std::vector<LayoutElement> elements{{"control", rect_in(m_session->control_window(), m_hwnd)},
-                                      {"status", rect_in(m_status, m_hwnd)}};
+  std::vector<LayoutElement> elements{{"control", rect_in_client_of(m_session->control_window(), m_hwnd)},
+                                      {"status", rect_in_client_of(m_status, m_hwnd)}};
   for (LayoutElement& e : m_tools->elements()) elements.push_back(std::move(e));
   if (const HWND bar = GetDlgItem(m_session->control_window(), kScrollBarId); IsWindow(bar)) {
-    elements.push_back({"scrollbar", rect_in(bar, m_hwnd)});
+    elements.push_back({"scrollbar", rect_in_client_of(bar, m_hwnd)});
   }
   return elements;
 }

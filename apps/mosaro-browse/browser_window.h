@@ -98,6 +98,9 @@ class BrowserWindow {
   bool m_dirty = false;
 };
 
+// True when path names a folder (following links).
+bool is_folder(const std::string& path);
+
 // The window's title for a folder: "Mosaro - <folder>".
 std::string window_title(const std::string& folder);
 

@@ -3,8 +3,17 @@
 #include <cstdlib>
 
 #include "apps/mosaro-browse/atomic_file.h"
+#include "platform/window/api.h"
 
 namespace browse {
+
+RECT rect_in_client_of(HWND window, HWND other) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(HWND(), other, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
 
 LayoutReport::LayoutReport(std::string path) : m_path(std::move(path)) {}
 

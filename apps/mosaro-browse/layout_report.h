@@ -29,6 +29,9 @@ struct ViewState {
   friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
+// A window's rectangle in the client coordinates of another window.
+RECT rect_in_client_of(HWND window, HWND other);
+
 class LayoutReport {
  public:
   // path empty: nothing is written.

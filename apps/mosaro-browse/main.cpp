@@ -1,7 +1,5 @@
 // mosaro-browse [--recursive] [FOLDER]: the image browser. Without a folder it shows the last one, else
 // the user's Pictures folder, else the home folder.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +11,12 @@
 
 namespace {
 
-bool is_folder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string default_folder(const browse::Settings& settings) {
-  if (is_folder(settings.folder)) return settings.folder;
+  if (browse::is_folder(settings.folder)) return settings.folder;
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') return "/";
   const std::string pictures = std::string(home) + "/Pictures";
-  return is_folder(pictures) ? pictures : std::string(home);
+  return browse::is_folder(pictures) ? pictures : std::string(home);
 }
 
 int usage(const char* message) {

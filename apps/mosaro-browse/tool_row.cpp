@@ -75,14 +75,6 @@ LRESULT CALLBACK FolderEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProc(previous, hwnd, msg, wp, lp);
 }
 
-RECT rect_in_parent(HWND child) {
-  RECT r;
-  GetWindowRect(child, &r);
-  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  MapWindowPoints(HWND(), GetParent(child), corners, 2);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 }  // namespace
 
 std::string sort_label(host::SortOrder order) {
@@ -158,13 +150,13 @@ std::string ToolRow::typed_folder() const {
 HWND ToolRow::window(int id) const { return GetDlgItem(m_parent, id); }
 
 std::vector<LayoutElement> ToolRow::elements() const {
-  std::vector<LayoutElement> out{{"folder", rect_in_parent(m_folder)}, {"sort", rect_in_parent(m_sort)}};
+  std::vector<LayoutElement> out{{"folder", rect_in_client_of(m_folder, m_parent)}, {"sort", rect_in_client_of(m_sort, m_parent)}};
   for (int mode = 0; mode < kModeCount; ++mode) {
-    out.push_back({"mode-" + std::to_string(mode), rect_in_parent(m_modes[mode])});
+    out.push_back({"mode-" + std::to_string(mode), rect_in_client_of(m_modes[mode], m_parent)});
   }
-  out.push_back({"arrange", rect_in_parent(m_arrange)});
-  out.push_back({"fields", rect_in_parent(m_fields)});
-  out.push_back({"open", rect_in_parent(m_open)});
+  out.push_back({"arrange", rect_in_client_of(m_arrange, m_parent)});
+  out.push_back({"fields", rect_in_client_of(m_fields, m_parent)});
+  out.push_back({"open", rect_in_client_of(m_open, m_parent)});
   return out;
 }
 

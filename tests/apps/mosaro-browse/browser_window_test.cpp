@@ -55,6 +55,21 @@ TEST_F(BrowserTest, OpensTheFolderInACaptionedWindow) {
   EXPECT_EQ(ctrl.bottom - ctrl.top, client.bottom - browse::kToolRowHeight - browse::kStatusHeight);
 }
 
+TEST_F(BrowserTest, ResizingTheWindowResizesTheControl) {
+  start();
+  for (const SIZE size : {SIZE{640, 480}, SIZE{980, 740}, SIZE{300, 220}}) {
+    MoveWindow(window->hwnd(), 0, 0, size.cx, size.cy, TRUE);
+    pump();
+    RECT client, ctrl, status;
+    GetClientRect(window->hwnd(), &client);
+    GetWindowRect(control(), &ctrl);
+    GetWindowRect(GetDlgItem(window->hwnd(), 4000), &status);
+    EXPECT_EQ(ctrl.right - ctrl.left, client.right) << size.cx;
+    EXPECT_EQ(ctrl.bottom - ctrl.top, client.bottom - browse::kToolRowHeight - browse::kStatusHeight) << size.cy;
+    EXPECT_EQ(status.top, ctrl.bottom);
+  }
+}
+
 TEST_F(BrowserTest, ModeButtonsAndShortcutsSwitchTheDisplayMode) {
   start();
   for (int mode : {4, 0, 3}) {

@@ -142,6 +142,33 @@ TEST_F(FileActionsTest, ContextMenuAtThePointWithItsStates) {
   EXPECT_EQ(window->session().control().GetSelCount(), 3);  // Select all was chosen
 }
 
+TEST_F(FileActionsTest, RenameFromTheMenuOpensTheControlsRenameEditor) {
+  start();
+  click(control(), 40, 60);  // the first picture becomes the current item, selected alone
+  ScopedAnswerer<PopupMenuRequest> rename([](const PopupMenuRequest& r) {
+    for (const auto& i : r.items) {
+      if (i.text == "&Rename") return i.id;
+    }
+    return UINT{0};
+  });
+  window->session().host().ShowContextMenu(FALSE, TRUE, 10, 10);
+  pump();
+  const HWND editor = GetDlgItem(control(), 1004);
+  ASSERT_TRUE(IsWindow(editor));
+  EXPECT_TRUE(IsWindowVisible(editor));
+  char text[64] = {};
+  GetWindowText(editor, text, sizeof text);
+  EXPECT_STREQ(text, "b.png");
+}
+
+TEST_F(FileActionsTest, RenameWithSeveralSelectedSaysWhy) {
+  start();
+  select({0, 1});
+  window->actions().rename_selected();
+  EXPECT_NE(window->status_text().find("Select one file to rename"), std::string::npos);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(control(), 1004)));
+}
+
 TEST_F(FileActionsTest, RightClickOnAPictureOpensTheMenuWhereTheMouseIs) {
   start();
   POINT asked{};
