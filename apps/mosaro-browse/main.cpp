@@ -8,6 +8,7 @@
 
 #include "apps/mosaro-browse/browser_window.h"
 #include "platform/window/api.h"
+#include "platform/window/backend.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
   options.folder = folder.empty() ? default_folder(options.settings) : folder;
   options.layout = browse::LayoutReport::from_environment();
 
+  if (platform::GetBackend().Name() == "headless") {
+    std::fprintf(stderr, "mosaro-browse: no display (DISPLAY is not set); mosaro-render draws a folder without one\n");
+    return 1;
+  }
   auto window = browse::BrowserWindow::create(std::move(options));
   if (!window) {
     std::fprintf(stderr, "mosaro-browse: %s\n", window.error().message.c_str());

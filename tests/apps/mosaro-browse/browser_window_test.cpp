@@ -70,6 +70,25 @@ TEST_F(BrowserTest, ResizingTheWindowResizesTheControl) {
   }
 }
 
+TEST_F(BrowserTest, WheelAndScrollBarScrollTheView) {
+  for (int i = 0; i < 60; ++i) host_test::write_png(pictures + "/many" + std::to_string(i) + ".png", 8, 8);
+  start();
+  host::ControlClient& c = window->session().control();
+  ASSERT_EQ(c.GetCount(), 63);
+  EXPECT_EQ(c.GetFirstVisible(), 0);
+  platform::headless::Wheel(-120, platform::headless::At(control(), 100, 100));  // toward the user: down
+  pump();
+  const LONG after_wheel = c.GetFirstVisible();
+  EXPECT_GT(after_wheel, 0);
+  // A click in the bar below its thumb pages down.
+  const HWND bar = GetDlgItem(control(), 1000);
+  ASSERT_TRUE(IsWindow(bar));
+  RECT r;
+  GetClientRect(bar, &r);
+  click(bar, r.right / 2, r.bottom - 20);
+  EXPECT_GT(c.GetFirstVisible(), after_wheel);
+}
+
 TEST_F(BrowserTest, ModeButtonsAndShortcutsSwitchTheDisplayMode) {
   start();
   for (int mode : {4, 0, 3}) {
