@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kClassName = "MosaroBrowser";
 constexpr int kScrollBarId = 1000;  // the control's own scroll bar
-// Commands the control sends its parent (Part of its keyboard interface): Tab, and Delete with or
-// without Shift or Control.
+// Commands the control's keyboard handling sends its parent: Tab, and Delete with or without Shift
+// or Control.
 constexpr int kControlTab = 1049;
 constexpr int kControlDelete = 1000;
 constexpr int kControlShiftDelete = 1070;
@@ -42,11 +42,11 @@ std::string window_title(const std::string& folder) {
   return folder.empty() ? std::string("Mosaro") : "Mosaro - " + host::display_text(folder);
 }
 
-BrowserWindow::BrowserWindow(BrowserOptions options)
+BrowserWindow::BrowserWindow(Key, BrowserOptions options)
     : m_options(std::move(options)), m_settings(m_options.settings), m_layout(std::move(m_options.layout)) {}
 
 host::Result<std::unique_ptr<BrowserWindow>> BrowserWindow::create(BrowserOptions options) {
-  std::unique_ptr<BrowserWindow> window(new BrowserWindow(std::move(options)));
+  auto window = std::make_unique<BrowserWindow>(Key{}, std::move(options));
   if (auto started = window->start(); !started) return started.error();
   return window;
 }

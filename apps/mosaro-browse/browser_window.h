@@ -37,8 +37,11 @@ inline constexpr UINT_PTR kWatchTimer = 2;  // the opener's children and the sta
 inline constexpr UINT kWatchPeriod = 250;
 
 class BrowserWindow {
+  struct Key {};  // only create() makes one
+
  public:
   static host::Result<std::unique_ptr<BrowserWindow>> create(BrowserOptions options);
+  BrowserWindow(Key, BrowserOptions options);
   ~BrowserWindow();
   BrowserWindow(const BrowserWindow&) = delete;
   BrowserWindow& operator=(const BrowserWindow&) = delete;
@@ -69,7 +72,6 @@ class BrowserWindow {
   ViewState view_state();
 
  private:
-  explicit BrowserWindow(BrowserOptions options);
   host::Result<void> start();
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
