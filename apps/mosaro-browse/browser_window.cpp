@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "apps/mosaro-browse/context_menu.h"
 #include "apps/mosaro-browse/text_prompt.h"
 #include "host/path_text.h"
@@ -234,11 +236,24 @@ bool BrowserWindow::translate_accelerator(const MSG& msg) {
     SendMessage(m_tools->folder_edit(), EM_SETSEL, 0, -1);
     return true;
   }
+  if (!control && key == VK_TAB && GetKeyState(VK_MENU) >= 0 && move_focus(GetKeyState(VK_SHIFT) < 0)) return true;
   if (!control && !other && key == VK_F5 && m_session) {
     if (auto opened = open_folder(m_session->folder()); !opened) m_session->report(opened.error().message);
     return true;
   }
   return false;
+}
+
+bool BrowserWindow::move_focus(bool backwards) {
+  // The tool row's windows and then the control, round; inside the control Tab is the control's own.
+  std::vector<HWND> order = m_tools->tab_order();
+  order.push_back(m_session->control_window());
+  const auto at = std::find(order.begin(), order.end() - 1, GetFocus());
+  if (at == order.end() - 1) return false;
+  const auto n = static_cast<std::ptrdiff_t>(order.size());
+  const std::ptrdiff_t next = ((at - order.begin()) + (backwards ? n - 1 : 1)) % n;
+  SetFocus(order[static_cast<std::size_t>(next)]);
+  return true;
 }
 
 // ---- the choices ----

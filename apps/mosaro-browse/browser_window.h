@@ -4,7 +4,8 @@
 // settings and writes the layout file for outside drivers.
 //
 // Shortcuts: Ctrl+1 .. Ctrl+5 display modes 0 to 4, Ctrl+O open a folder, Ctrl+L the folder edit,
-// F5 scan the folder again. A folder dropped on the window (or a file, for its folder) is opened.
+// F5 scan the folder again; Tab and Shift+Tab walk the tool row and the control (the control sends
+// its own Tab to the folder edit). A folder dropped on the window (or a file, for its folder) is opened.
 #pragma once
 
 #include <memory>
@@ -78,6 +79,7 @@ class BrowserWindow {
   void on_command(int id);
   void on_drop(HDROP drop);
   void on_destroy();
+  bool move_focus(bool backwards);
   void wire_callbacks();
   void layout();
   void report_layout();

@@ -149,6 +149,14 @@ std::string ToolRow::typed_folder() const {
 
 HWND ToolRow::window(int id) const { return GetDlgItem(m_parent, id); }
 
+std::vector<HWND> ToolRow::tab_order() const {
+  std::vector<HWND> order{m_folder, m_open, m_sort};
+  order.insert(order.end(), std::begin(m_modes), std::end(m_modes));
+  order.push_back(m_arrange);
+  order.push_back(m_fields);
+  return order;
+}
+
 std::vector<LayoutElement> ToolRow::elements() const {
   std::vector<LayoutElement> out{{"folder", rect_in_client_of(m_folder, m_parent)}, {"sort", rect_in_client_of(m_sort, m_parent)}};
   for (int mode = 0; mode < kModeCount; ++mode) {

@@ -50,6 +50,8 @@ class ToolRow {
   std::string typed_folder() const;
   HWND folder_edit() const { return m_folder; }
   HWND window(int id) const;
+  // The row's windows from left to right, as Tab walks them.
+  std::vector<HWND> tab_order() const;
   // The elements by their names in the layout file.
   std::vector<LayoutElement> elements() const;
 

@@ -117,6 +117,23 @@ TEST_F(BrowserTest, ModeButtonsAndShortcutsSwitchTheDisplayMode) {
   EXPECT_EQ(window->session().view().display_mode, 1);
 }
 
+TEST_F(BrowserTest, TabWalksTheToolRowAndTheControl) {
+  start();
+  EXPECT_EQ(GetFocus(), control());
+  platform::headless::KeyPress(VK_TAB, '\t');  // the control hands Tab to its parent
+  pump();
+  EXPECT_EQ(GetFocus(), window->tool_row().folder_edit());
+  platform::headless::KeyPress(VK_TAB, '\t');
+  pump();
+  EXPECT_EQ(GetFocus(), window->tool_row().window(browse::kOpenButtonId));
+  platform::headless::KeyDown(VK_SHIFT);
+  platform::headless::KeyPress(VK_TAB, '\t');
+  platform::headless::KeyPress(VK_TAB, '\t');
+  platform::headless::KeyUp(VK_SHIFT);
+  pump();
+  EXPECT_EQ(GetFocus(), control());  // back past the folder edit, round to the control
+}
+
 TEST_F(BrowserTest, SortMenuReinsertsTheEntriesInTheChosenOrder) {
   start();
   {

@@ -84,8 +84,14 @@ TEST_F(FileActionsTest, DeleteKeyOfTheControlAsksToo) {
     ++asked;
     return IDNO;
   });
-  // The control sends these commands to its parent for Delete, Shift+Delete and Control+Delete.
-  for (const int command : {1000, 1070, 1098}) SendMessage(window->hwnd(), WM_COMMAND, command, 0);
+  // Delete, Shift+Delete and Control+Delete in the control reach the window as commands.
+  SetFocus(control());
+  for (const int modifier : {0, VK_SHIFT, VK_CONTROL}) {
+    if (modifier) platform::headless::KeyDown(modifier);
+    platform::headless::KeyPress(VK_DELETE);
+    if (modifier) platform::headless::KeyUp(modifier);
+    pump();
+  }
   EXPECT_EQ(asked, 3);
   EXPECT_TRUE(fs::exists(pictures + "/b.png"));
 }
