@@ -35,11 +35,6 @@ inline constexpr UINT IDC_SCROLL_BAR = 1000;
 inline constexpr UINT IDC_SIZE_SPIN = 1105;
 inline constexpr UINT IDC_FONT_BUTTON = 1006;
 
-// The keyword menu's message and commands (the edits' messages are in editors/in_place_edit.h).
-inline constexpr UINT WM_KEYWORD_MENU = WM_USER + 300;
-inline constexpr UINT ID_ASSIGN_KEYWORD = 1225;
-inline constexpr UINT ID_REMOVE_KEYWORD = 1226;
-
 // The wheel message of early wheel-mouse drivers; 0 (matching nothing) unless registered at load.
 extern UINT s_uMsWheel;
 // Registers that message on the platform versions whose wheel drivers send it; run at module load.
@@ -403,6 +398,13 @@ class CMosaroCtrl : public COleControl {
   void BeginRename(int pos, const POINT* pt);
   void ShowCommentWindow();
   void ShowKeywordWindow();
+  // Rename editor (editors/rename_editor.cpp): the name line it covers, the host's rename.
+  RECT RenameLineRect(int pos);
+  void SubmitRename(LONG iEntry, LONG pos);
+  // Comment and keyword editors (editors/comment_editor.cpp, keyword_editor.cpp).
+  std::string_view StoredAnnotation(LONG pos);
+  void SubmitAnnotation();
+  bool HasCurrentItem() const;
 
   CFont* m_pSmallFont = nullptr;  // "Small Fonts", the size bar's font
   CCommentEdit m_wndComment;

@@ -1,7 +1,9 @@
-// The keyword list's filling from a keyword text separated by ";".
+// The keyword list's filling from a keyword text separated by ";", and its right-button release.
 #include <cstring>
 
 #include "editors/keyword_list.h"
+
+#include "platform/framework/message_map.h"
 
 namespace {
 constexpr std::size_t KEYWORD_ROOM = 256;  // one keyword: at most 255 characters
@@ -20,4 +22,13 @@ void CKeywordList::AddKeywords(const char* text) {
     p = sep + 1;
   }
   if (*p != '\0') AddString(p);
+}
+
+BEGIN_MESSAGE_MAP(CKeywordList, CListBox)
+  ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
+void CKeywordList::OnRButtonUp(UINT nFlags, CPoint point) {
+  CListBox::OnRButtonUp(nFlags, point);
+  if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_KEYWORD_MENU, 0, 0);
 }
