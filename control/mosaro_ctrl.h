@@ -342,7 +342,7 @@ class CMosaroCtrl : public COleControl {
   CPoint m_ptTip;          // screen position of the last hover-tracked move
   // --- end of mouse ---
 
-  // Name tip (interim until the tip window is built): shows, places or hides the tip.
+  // Name tip (input/name_tip.cpp): shows, places or hides the tip for the hovered item.
   void UpdateTip();
 
   // Keyboard (input/keyboard*.cpp): navigation through the grid, Space, and the Tab and Delete
