@@ -187,6 +187,8 @@ TEST_F(MouseDividers, ListDividerDragHoldsTheMouseAndResizesTheTwoColumns) {
   EXPECT_TRUE(PendingCovers(client)) << "the whole view repaints";
   EXPECT_EQ(host.CountOf(HostOp::SelectionChanged), 1u) << "the release still tells the host";
   EXPECT_FALSE(::IsWindowVisible(s_wndRename.GetSafeHwnd()));
+  MoveTo({start.x + 20, 120});
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(HINSTANCE(), IDC_ARROW)) << "the arrow once off the divider";
 }
 
 TEST_F(MouseDividers, LastListDividerHasNoNeighbourToTakeFrom) {

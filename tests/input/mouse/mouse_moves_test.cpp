@@ -111,6 +111,23 @@ TEST_F(MouseMoves, DragOffersTheSelectedPathsInPositionOrder) {
   EXPECT_EQ(Selected(), (std::set<LONG>{1, 4})) << "after a drag the selection stays whole";
 }
 
+TEST_F(MouseMoves, ControlPressOnASelectedItemThenADragDeselectsNothing) {
+  RecordDrags();
+  Select({1, 2});
+  const POINT p = CellCenter(2);
+  Send(WM_MOUSEMOVE, 0, p);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, p);
+  EXPECT_TRUE(ctrl->m_bDeferSel);
+  platform::headless::MouseMove(Screen(p));
+  platform::headless::MouseDown(Screen(p));  // the button really held, for the drag loop
+  Send(WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, {p.x + 6, p.y});
+  ASSERT_EQ(drags.size(), 1u);
+  Send(WM_LBUTTONUP, MK_CONTROL, {p.x + 6, p.y});
+  EXPECT_EQ(Selected(), (std::set<LONG>{1, 2}));
+  platform::headless::MouseUp(Screen(p));
+  Pump();
+}
+
 TEST_F(MouseMoves, PressOnEmptySpaceThenMoveDragsNothingButARightPressDragsTheSelection) {
   RecordDrags();
   Select({1, 3});
@@ -256,6 +273,12 @@ TEST_F(MouseMoves, TimerMessagesByTheirIds) {
 
   ::SendMessage(hwnd, WM_TIMER, 2, 0);
   EXPECT_TRUE(PendingCovers(client)) << "timer 2: the whole view repaints";
+
+  ctrl->m_iSearchLen = 2;
+  ctrl->m_szSearch[0] = 'i';
+  ::SendMessage(hwnd, WM_TIMER, 3, 0);
+  EXPECT_EQ(ctrl->m_iSearchLen, 0) << "timer 3: the type-ahead buffer is emptied";
+  EXPECT_EQ(ctrl->m_szSearch[0], 0);
 
   ::SendMessage(hwnd, WM_TIMER, 4, 0);
   EXPECT_TRUE(::IsWindowVisible(s_wndRename.GetSafeHwnd())) << "timer 4: the rename editor opens";
