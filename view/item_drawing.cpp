@@ -210,9 +210,11 @@ void CMosaroCtrl::DrawItemBeside(CDC* pdc, int pos, int x, int y, RECT* pFocus) 
   if (m_lDispMode == 4) DrawNoteColumns(pdc, pos, y);
 }
 
-// The comment editor and keyword list show the texts of the selected detail row drawn last.
+// The comment editor and keyword list show the texts of the selected detail row drawn last. A text
+// the user has typed and not yet submitted stays: a repaint must not throw it away.
 void CMosaroCtrl::ShowEditorTexts() {
-  if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd()) m_wndComment.SetWindowText(m_szAnnotation);
+  if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd() && !m_wndComment.GetModify())
+    m_wndComment.SetWindowText(m_szAnnotation);
   if ((m_dwShowFlags & SHOW_KEYWORDS) && m_wndKeywords.GetSafeHwnd()) {
     m_wndKeywords.ResetContent();
     m_wndKeywords.AddKeywords(m_szKeywords);

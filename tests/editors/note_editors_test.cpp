@@ -147,6 +147,16 @@ TEST_F(NoteEditorsTest, OtherSelectedRowsTextLeftUntouchedIsNotWrittenToTheCurre
   EXPECT_EQ(host.CountOf(HostOp::SetAnnotation), 0u);
 }
 
+TEST_F(NoteEditorsTest, ARepaintKeepsATextBeingTyped) {
+  Load({{"C:\\pics\\a.jpg", "old", "k"}}, 4, kNotes);
+  MakeCurrent(0);
+  TypeOver(Comment(), "half typed");
+  PaintAll();  // a thumbnail arriving, say
+  EXPECT_EQ(TextOf(Comment()), "half typed");
+  ctrl->EndCommentEdit();
+  EXPECT_EQ(TextsOf(HostOp::SetAnnotation), (std::vector<std::string>{"half typed"}));
+}
+
 TEST_F(NoteEditorsTest, FocusLossAloneSubmitsNothingTheNextCloseDoes) {
   Load({{"C:\\pics\\a.jpg", "old", "k"}, {"C:\\pics\\b.jpg"}, {"C:\\pics\\c.jpg"}}, 4, kNotes);
   MakeCurrent(0);
