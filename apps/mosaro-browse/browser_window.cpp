@@ -177,7 +177,11 @@ void BrowserWindow::on_command(int id) {
   switch (id) {
     case kFolderEnteredId: {
       const std::string typed = m_tools->typed_folder();
-      if (auto opened = open_folder(typed); !opened) m_session->report(opened.error().message);
+      if (auto opened = open_folder(typed); opened) {
+        SetFocus(m_session->control_window());  // on to the pictures of the folder
+      } else {
+        m_session->report(opened.error().message);
+      }
       break;
     }
     case kOpenButtonId: open_folder_prompt(); break;
@@ -218,8 +222,15 @@ void BrowserWindow::on_drop(HDROP drop) {
   if (auto opened = open_folder(folder); !opened) m_session->report(opened.error().message);
 }
 
-bool BrowserWindow::translate_accelerator(const MSG& msg) {
-  if (!m_hwnd || msg.message != WM_KEYDOWN || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd))) return false;
+bool BrowserWindow::pre_translate(const MSG& msg) {
+  if (!m_hwnd || !m_session || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd))) return false;
+  if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) {
+    const HWND control = m_session->control_window();
+    const HWND focus = GetFocus();
+    if (msg.hwnd == control && focus != control && !IsChild(control, focus)) SetFocus(control);
+    return false;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const bool other = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
   const auto key = static_cast<int>(msg.wParam);
@@ -300,7 +311,11 @@ host::Result<void> BrowserWindow::open_folder(const std::string& path) {
 void BrowserWindow::open_folder_prompt() {
   const auto typed = ask_text(m_hwnd, {"Open Folder", "Folder to show:", m_session->folder()});
   if (!typed || typed->empty()) return;
-  if (auto opened = open_folder(*typed); !opened) m_session->report(opened.error().message);
+  if (auto opened = open_folder(*typed); opened) {
+    SetFocus(m_session->control_window());
+  } else {
+    m_session->report(opened.error().message);
+  }
 }
 
 // ---- settings, status and layout ----

@@ -49,8 +49,10 @@ class BrowserWindow {
 
   HWND hwnd() const { return m_hwnd; }
   bool closed() const { return !m_hwnd; }
-  // The window's keyboard shortcuts; true when msg was one (then it is not dispatched).
-  bool translate_accelerator(const MSG& msg);
+  // Looks at each message before it is dispatched: the keyboard shortcuts (true: handled, not to be
+  // dispatched), and a click in the control, which gives it the focus as a container activates an
+  // embedded object.
+  bool pre_translate(const MSG& msg);
 
   // The tool row's choices.
   void set_mode(LONG mode);

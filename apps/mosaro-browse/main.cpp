@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
   MSG msg;
   while (GetMessage(&msg, HWND(), 0, 0) > 0) {
-    if ((*window)->translate_accelerator(msg)) continue;
+    if ((*window)->pre_translate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }

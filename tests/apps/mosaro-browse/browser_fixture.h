@@ -76,7 +76,7 @@ class BrowserTest : public ::testing::Test {
     MSG msg;
     while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) break;
-      if (window && window->translate_accelerator(msg)) continue;
+      if (window && window->pre_translate(msg)) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }

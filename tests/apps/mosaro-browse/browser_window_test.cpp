@@ -134,6 +134,22 @@ TEST_F(BrowserTest, TabWalksTheToolRowAndTheControl) {
   EXPECT_EQ(GetFocus(), control());  // back past the folder edit, round to the control
 }
 
+TEST_F(BrowserTest, AClickInTheControlGivesItTheFocus) {
+  start();
+  SetFocus(window->tool_row().folder_edit());
+  click(control(), 40, 60);
+  EXPECT_EQ(GetFocus(), control());
+  // Keys now reach the control: Delete asks about the clicked picture.
+  std::string asked;
+  ScopedAnswerer<platform::modal::MessageBoxRequest> no([&](const platform::modal::MessageBoxRequest& r) {
+    asked = r.text;
+    return IDNO;
+  });
+  platform::headless::KeyPress(VK_DELETE);
+  pump();
+  EXPECT_EQ(asked, "Move \"b.png\" to the Trash?");
+}
+
 TEST_F(BrowserTest, SortMenuReinsertsTheEntriesInTheChosenOrder) {
   start();
   {
@@ -259,6 +275,7 @@ TEST_F(BrowserTest, TypedOrDroppedFolderIsOpened) {
   settle();
   EXPECT_EQ(shown_names(), std::vector<std::string>{"only.png"});
   EXPECT_EQ(window_text(window->hwnd()), "Mosaro - " + other);
+  EXPECT_EQ(GetFocus(), control());  // on to the pictures
 
   // A picture dropped from the file manager opens its folder.
   const std::vector<std::string> dropped{pictures + "/b.png"};
