@@ -272,6 +272,26 @@ TEST_F(RenameEditorTest, NamesAreLimitedToWhatThePathsRoomLeaves) {
   EXPECT_EQ(calls[0].text, "b.jpg");
 }
 
+TEST_F(RenameEditorTest, NewShowFlagsDropTheRenameInProgress) {
+  Load({{"C:\\pics\\a.jpg"}});
+  OpenOn(0);
+  TypeOver(Rename(), "b.jpg");
+  const HWND before = Rename();
+  ctrl->SetShowFlags(SHOW_THUMBS | SHOW_NAME | SHOW_SIZE);
+  Pump();
+  ASSERT_TRUE(::IsWindow(Rename()));
+  EXPECT_FALSE(::IsWindow(before)) << "the editor window is made anew";
+  EXPECT_FALSE(Visible(Rename()));
+  ctrl->EndRename(TRUE);
+  EXPECT_EQ(host.CountOf(HostOp::RenameEntry), 0u);
+  // The new window opens and renames as the old one did.
+  Relayout();
+  OpenOn(0);
+  TypeOver(Rename(), "c.jpg");
+  Press(VK_RETURN, '\r');
+  EXPECT_EQ(TextsOf(HostOp::RenameEntry), (std::vector<std::string>{"C:\\pics\\c.jpg"}));
+}
+
 TEST_F(RenameEditorTest, AClosingRequestFromInsideTheHostsRenameSendsNoSecondOne) {
   Load({{"C:\\pics\\a.jpg"}});
   int nested = 0;
