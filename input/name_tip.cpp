@@ -96,7 +96,9 @@ void CMosaroCtrl::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
   m_pTipItem = PrepareHoverItem();
   if (!m_pTipItem) return;
   const SIZE thumb = ThumbSize(m_pTipItem);
-  const std::string text = " " + TipName(m_pHost, m_pTipItem) + TIP_TEXT_PAD;
+  std::string text = " ";
+  text += TipName(m_pHost, m_pTipItem);
+  text += TIP_TEXT_PAD;
   RECT r{};
   m_wndTip.GetClientRect(&r);
   const int w = std::max<int>(thumb.cx, r.right - r.left);
