@@ -67,7 +67,13 @@ void CatalogueHost::report(const std::string& message) const {
 
 STDMETHODIMP CatalogueHost::LookupImageInfo(LPCSTR pszPath, ImageInfo** ppInfo) {
   if (ppInfo == nullptr) return E_POINTER;
-  *ppInfo = m_table.image_info_for_path(pszPath);
+  ImageInfo* info = m_table.image_info_for_path(pszPath);
+  *ppInfo = info;
+  if (info != nullptr && info->bInCache == 0 && m_fetch_unannounced && !m_in_batch) {
+    std::vector<ThumbnailJob> jobs;
+    (void)fetch(m_table.find(bounded(pszPath, FE_PATH_ROOM)), jobs);  // placed on the spot updates info
+    if (!jobs.empty()) m_supply.pool->submit(std::move(jobs), ThumbnailPool::Priority::Visible);
+  }
   return S_OK;
 }
 
@@ -200,19 +206,24 @@ void CatalogueHost::fill_batch() {
   m_wanted = m_batch;
   std::vector<ThumbnailJob> jobs;
   for (const std::int32_t id : m_batch) {
-    if (m_slots.use(id)) continue;
-    const FolderEntry* entry = m_table.folder_entry(id);
-    if (entry == nullptr || !m_table.problem(id).empty()) continue;
-    ThumbnailJob job{id, entry->path, m_slots.slot_size(), false};
-    if (m_supply.pool == nullptr) {
-      const ThumbnailResult made = make_thumbnail(job, m_supply.desktop);
-      if (made.ok()) place(id, made.thumbnail);
-    } else if (std::find(m_requested.begin(), m_requested.end(), id) == m_requested.end()) {
-      m_requested.push_back(id);
-      jobs.push_back(std::move(job));
-    }
+    if (!m_slots.use(id)) (void)fetch(id, jobs);
   }
   if (!jobs.empty()) m_supply.pool->submit(std::move(jobs), ThumbnailPool::Priority::Visible);
+}
+
+bool CatalogueHost::fetch(std::int32_t id, std::vector<ThumbnailJob>& jobs) {
+  const FolderEntry* entry = m_table.valid(id) ? m_table.folder_entry(id) : nullptr;
+  if (entry == nullptr || !m_table.problem(id).empty()) return false;
+  ThumbnailJob job{id, entry->path, m_slots.slot_size(), false};
+  if (m_supply.pool == nullptr) {
+    const ThumbnailResult made = make_thumbnail(job, m_supply.desktop);
+    return made.ok() && place(id, made.thumbnail);
+  }
+  if (std::find(m_requested.begin(), m_requested.end(), id) == m_requested.end()) {
+    m_requested.push_back(id);
+    jobs.push_back(std::move(job));
+  }
+  return false;
 }
 
 std::vector<std::int32_t> CatalogueHost::accept(std::span<const ThumbnailResult> results) {

@@ -68,6 +68,9 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   const HostSettings& settings() const { return m_settings; }
   const ThumbnailSlots& slots() const { return m_slots; }
   void set_sort(SortOrder order) { m_settings.sort = order; }
+  // The control draws thumbnails without announcing batches while keywords are shown: then every picture
+  // it looks up while drawing and that is not in the cache is fetched (and its cell redrawn on arrival).
+  void set_fetch_unannounced(bool fetch) { m_fetch_unannounced = fetch; }
   // Sign of the order of two entries under the current sort order.
   int compare(std::int32_t a, std::int32_t b) const;
   // Entry ids in the current sort order (what the program inserts after a resort).
@@ -113,6 +116,8 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   void report(const std::string& message) const;
   void fill_batch();
   bool place(std::int32_t id, const Bitmap& thumbnail);
+  // Makes or asks for the thumbnail of one entry; true when it was placed on the spot.
+  bool fetch(std::int32_t id, std::vector<ThumbnailJob>& jobs);
 
   EntryTable& m_table;
   Supply m_supply;
@@ -120,6 +125,7 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   HostCallbacks m_callbacks;
   ThumbnailSlots m_slots;
   bool m_in_batch = false;
+  bool m_fetch_unannounced = false;
   std::vector<std::int32_t> m_batch;
   std::vector<std::int32_t> m_wanted;     // the last batch filled: results for these are placed on arrival
   std::vector<std::int32_t> m_requested;  // asked of the pool and not come back yet

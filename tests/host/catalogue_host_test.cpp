@@ -343,6 +343,29 @@ TEST_F(CatalogueHostTest, AResultAskedForByAnEarlierBatchIsPlacedAfterASmallerBa
   EXPECT_EQ(r->bInCache, 1u);
 }
 
+TEST_F(CatalogueHostTest, PicturesLookedUpOutsideABatchAreFetchedWhenAsked) {
+  EXPECT_EQ(info("img2.png").bInCache, 0u);  // not asked: a lookup only reads
+  host->set_fetch_unannounced(true);
+  EXPECT_EQ(info("img2.png").bInCache, 1u);  // made on the spot, the record it answers kept true
+  EXPECT_EQ(cached_colour(info("img2.png")), 0x00FF00u);
+  host->ThumbnailWanted(-1);  // inside a batch the batch decides
+  EXPECT_EQ(info("photo.png").bInCache, 0u);
+  host->ThumbnailWanted(-3);
+
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt});
+  auto pooled = platform::ComObject<ThumbHostInterface>::Create<CatalogueHost>(
+      *table, CatalogueHost::Supply{.pool = &pool}, small_cache());
+  pooled->set_fetch_unannounced(true);
+  std::vector<std::int32_t> redrawn;
+  pooled->callbacks().redraw = [&](std::span<const std::int32_t> ids) { redrawn.assign(ids.begin(), ids.end()); };
+  ImageInfo* record = nullptr;
+  pooled->LookupImageInfo(table->file_entry(id("photo.png"))->szPath, &record);
+  pooled->LookupImageInfo(table->file_entry(id("photo.png"))->szPath, &record);  // asked once
+  pool.wait_idle();
+  EXPECT_EQ(pooled->accept(pool.completed().drain()).size(), 1u);
+  EXPECT_EQ(redrawn, (std::vector<std::int32_t>{id("photo.png")}));
+}
+
 TEST_F(CatalogueHostTest, RenameRefusesBadNamesAndNeverReplacesAFile) {
   const std::int32_t target = id("img2.png");
   const std::string folder = pictures + "/";
