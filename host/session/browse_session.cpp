@@ -321,7 +321,7 @@ void BrowseSession::apply(const ViewSettings& view) {
   m_view.size_percent = std::clamp(view.size_percent, kMinPercent, kMaxPercent);
   m_host->SetSizePercent(m_view.size_percent);
   ControlClient& ctrl = control();
-  ctrl.SetShowFlags(m_view.show_flags);
+  set_show_flags(m_view.show_flags);
   ctrl.SetArrangeMode(m_view.arrange_mode);
   for (int which = 0; which < kControlColourCount; ++which) {
     if (m_view.colours[std::size_t(which)]) ctrl.SetControlColor(which, *m_view.colours[std::size_t(which)]);
@@ -343,6 +343,8 @@ void BrowseSession::set_arrange_mode(LONG mode) {
 
 void BrowseSession::set_show_flags(DWORD flags) {
   m_view.show_flags = flags;
+  // With keywords shown the control draws without announcing its batches: the host fetches on lookup.
+  m_host->set_fetch_unannounced((flags & SHOW_THUMBS) != 0 && (flags & SHOW_KEYWORDS) != 0);
   control().SetShowFlags(flags);
 }
 

@@ -302,5 +302,52 @@ TEST_F(BrowseSessionTest, SettingsTakeEffectAndTheSortBySizeIsUsedFromTheStart) 
   EXPECT_EQ(session->view().size_percent, 500);
 }
 
+TEST_F(BrowseSessionTest, ColoursFontAndSizePercentChangeTheDrawing) {
+  write_solid("one.png", 320, 240, {0xE0, 0x14, 0x78});
+  ViewSettings view;
+  view.colours[0] = 0x00204080;  // background, 0x00BBGGRR
+  view.colours[1] = 0x000000C8;  // item text
+  start(view);
+  open_and_settle();
+  RECT control{};
+  GetWindowRect(session->control_window(), &control);
+  const host_test::ColourBox background = on_screen(0x804020);
+  EXPECT_GT(background.pixels, (control.right - control.left) * (control.bottom - control.top) / 2);
+  EXPECT_GE(background.left, control.left);
+  EXPECT_LE(background.bottom, control.bottom);
+  const host_test::ColourBox full = on_screen(0xE01478);
+  const host_test::ColourBox small_text = on_screen(0xC80000);
+  ASSERT_TRUE(full.solid());
+  ASSERT_GT(small_text.pixels, 0);
+
+  session->set_size_percent(50);
+  ASSERT_TRUE(settle(*session));
+  const host_test::ColourBox half = on_screen(0xE01478);
+  ASSERT_TRUE(half.solid());
+  EXPECT_NEAR(half.width() * 2, full.width(), 4);
+
+  session->set_font(FontChoice{"DejaVu Sans", 28, true});
+  ASSERT_TRUE(settle(*session));
+  const host_test::ColourBox big_text = on_screen(0xC80000);
+  EXPECT_GT(big_text.height(), small_text.height() + 8);
+  EXPECT_EQ(session->view().font, (FontChoice{"DejaVu Sans", 28, true}));
+}
+
+TEST_F(BrowseSessionTest, DetailRowsWithKeywordsShowTheirThumbnailsToo) {
+  // The control announces no drawing batch while keywords are shown; the pictures come all the same.
+  write_solid("one.png", 120, 90, {0xE0, 0x14, 0x78});
+  write_solid("two.png", 120, 90, {0x14, 0xC8, 0x3C});
+  ViewSettings view;
+  view.display_mode = 4;
+  view.show_flags = SHOW_THUMBS | SHOW_NAME | SHOW_ANNOTATION | SHOW_KEYWORDS;
+  start(view);
+  open_and_settle();
+  const host_test::ColourBox one = on_screen(0xE01478);
+  const host_test::ColourBox two = on_screen(0x14C83C);
+  ASSERT_TRUE(one.solid());
+  ASSERT_TRUE(two.solid());
+  EXPECT_GT(two.top, one.bottom);  // one row each
+}
+
 }  // namespace
 }  // namespace host
