@@ -248,6 +248,21 @@ bool BrowserWindow::pre_translate(const MSG& msg) {
     return true;
   }
   if (!control && key == VK_TAB && GetKeyState(VK_MENU) >= 0 && move_focus(GetKeyState(VK_SHIFT) < 0)) return true;
+  if (msg.hwnd == m_session->control_window() && !other) {
+    // The keys the control leaves to its host.
+    if (!control && key == VK_RETURN) {
+      m_actions->open_selected();
+      return true;
+    }
+    if (!control && key == VK_F2) {
+      m_actions->rename_selected();
+      return true;
+    }
+    if (control && key == 'A') {
+      m_actions->select_all();
+      return true;
+    }
+  }
   if (!control && !other && key == VK_F5 && m_session) {
     if (auto opened = open_folder(m_session->folder()); !opened) m_session->report(opened.error().message);
     return true;

@@ -4,7 +4,8 @@
 // settings and writes the layout file for outside drivers.
 //
 // Shortcuts: Ctrl+1 .. Ctrl+5 display modes 0 to 4, Ctrl+O open a folder, Ctrl+L the folder edit,
-// F5 scan the folder again; Tab and Shift+Tab walk the tool row and the control (the control sends
+// F5 scan the folder again; in the control Enter opens the selected pictures, F2 renames the current
+// one and Ctrl+A selects every one; Tab and Shift+Tab walk the tool row and the control (the control sends
 // its own Tab to the folder edit). A folder dropped on the window (or a file, for its folder) is opened.
 #pragma once
 

@@ -113,6 +113,25 @@ TEST_F(FileActionsTest, OpenGivesTheOpenerThePathAsOneArgument) {
   EXPECT_EQ(opened(2).back(), pictures + "/b.png");
 }
 
+TEST_F(FileActionsTest, KeysTheControlLeavesToTheWindow) {
+  start();
+  click(control(), 40, 60);  // b.png, current and selected, the control focused
+  platform::headless::KeyPress(VK_RETURN, '\r');
+  pump();
+  EXPECT_EQ(opened(1), std::vector<std::string>{pictures + "/b.png"});
+  platform::headless::KeyPress(VK_F2);
+  pump();
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(control(), 1004)));  // the rename editor
+  platform::headless::KeyPress(VK_ESCAPE);
+  pump();
+  SetFocus(control());
+  platform::headless::KeyDown(VK_CONTROL);
+  platform::headless::KeyPress('A', 'a');
+  platform::headless::KeyUp(VK_CONTROL);
+  pump();
+  EXPECT_EQ(window->session().control().GetSelCount(), 3);
+}
+
 TEST_F(FileActionsTest, OpenerThatCannotStartIsReportedOnTheStatusLine) {
   ::setenv("MOSARO_OPENER", dir.file("no-such-opener").c_str(), 1);
   start();
