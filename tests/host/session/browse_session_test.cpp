@@ -349,5 +349,19 @@ TEST_F(BrowseSessionTest, DetailRowsWithKeywordsShowTheirThumbnailsToo) {
   EXPECT_GT(two.top, one.bottom);  // one row each
 }
 
+TEST_F(BrowseSessionTest, AnOrderByDimensionsIsMadeAgainOnceEveryPictureIsRead) {
+  // Names and file sizes say nothing of the dimensions, which are known only after the pictures are read.
+  host_test::write_png(pictures + "/a.png", 300, 200);
+  host_test::write_png(pictures + "/b.png", 20, 10);
+  host_test::write_png(pictures + "/c.png", 90, 90);
+  ViewSettings view;
+  view.sort = {SortKey::Dimensions, false};
+  start(view);
+  open_and_settle();
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"b.png", "c.png", "a.png"}));
+  session->set_sort({SortKey::Dimensions, true});
+  EXPECT_EQ(shown_names(), (std::vector<std::string>{"a.png", "c.png", "b.png"}));
+}
+
 }  // namespace
 }  // namespace host
