@@ -235,6 +235,11 @@ class CMosaroCtrl : public COleControl {
   LONG m_iIconW = 0;          // size of the host's placeholder picture
   LONG m_iIconH = 0;
 
+  // Whether a position's cell lies in the rows and columns of the current pass, and the first
+  // position from pos on whose cell does (m_iCount when none).
+  BOOL IsInDrawRange(int pos);
+  LONG NextInDrawRange(LONG pos);
+
  private:
   // Where a drawing pass stands: the next position, the batch's remaining cache budget, and
   // whether m_iTopItem was recorded.
@@ -246,7 +251,6 @@ class CMosaroCtrl : public COleControl {
   void AnnounceBatch(DrawPass* pass, const RECT& rcInvalid);
   BOOL DrawBatch(CDC* pdc, DrawPass* pass, const RECT& rcInvalid);
   LONG CacheBatchSize() const;
-  BOOL IsInDrawRange(int pos);
   POINT DrawOrigin(int pos);
   RECT DrawTestRect(int pos);
   BOOL ThumbBoxInUpdate(int x, int y);

@@ -2,6 +2,7 @@
 // thumbnail cache, then drawn one by one (thumbnail, status icons, text or list columns, selection
 // and state colours, focus rectangle, and in detail rows the note columns), with a check between
 // items that lets size-bar input and the host stop the pass.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -56,8 +57,8 @@ void CMosaroCtrl::AnnounceBatch(DrawPass* pass, const RECT& rcInvalid) {
   const LONG cacheCnt = CacheBatchSize();
   BOOL any = FALSE;
   HostThumbnailWanted(-1);
-  for (LONG j = pass->next; j < m_iCount && pass->budget < cacheCnt; ++j) {
-    if (!IsInDrawRange(j) || !Intersects(DrawTestRect(j), rcInvalid)) continue;
+  for (LONG j = NextInDrawRange(pass->next); j < m_iCount && pass->budget < cacheCnt; j = NextInDrawRange(j + 1)) {
+    if (!Intersects(DrawTestRect(j), rcInvalid)) continue;
     if (!pass->topRecorded) {
       m_iTopItem = j;
       pass->topRecorded = true;
@@ -79,9 +80,9 @@ void CMosaroCtrl::AnnounceBatch(DrawPass* pass, const RECT& rcInvalid) {
 }
 
 BOOL CMosaroCtrl::DrawBatch(CDC* pdc, DrawPass* pass, const RECT& rcInvalid) {
-  for (; pass->next < m_iCount; ++pass->next) {
+  for (pass->next = NextInDrawRange(pass->next); pass->next < m_iCount;
+       pass->next = NextInDrawRange(pass->next + 1)) {
     const LONG i = pass->next;
-    if (!IsInDrawRange(i)) continue;
     m_iDrawFrom = i;
     if (!Intersects(DrawTestRect(i), rcInvalid)) continue;
     m_bInterrupted = CheckInterrupt();
@@ -112,6 +113,38 @@ BOOL CMosaroCtrl::IsInDrawRange(int pos) {
   int row = 0, col = 0;
   IndexToRowCol(pos, &row, &col);
   return row >= m_iFirstRow && row <= m_iLastRow && col >= m_iFirstCol && col <= m_iLastCol;
+}
+
+// The first position from pos on whose cell lies in the pass's rows and columns (m_iCount when
+// none), computed from the grid instead of trying each position, so that a pass over a long list
+// costs what the visible part costs.
+LONG CMosaroCtrl::NextInDrawRange(LONG pos) {
+  if (pos < 0) pos = 0;
+  if (pos >= m_iCount) return m_iCount;
+  // Positions run along the minor direction (columns in arrange 1, rows in arrange 0) and then
+  // step in the major one; one item per row puts position p in row p, column 0.
+  const bool byColumns = !IsOnePerRow() && m_lArrangeMode == 0;
+  const LONGLONG span = IsOnePerRow() ? 1 : byColumns ? m_iRows : m_iCols;
+  if (span <= 0) return IsInDrawRange(pos) ? pos : m_iCount;  // every position has the same cell
+  const LONGLONG majorFirst = byColumns ? m_iFirstCol : m_iFirstRow;
+  const LONGLONG majorLast = byColumns ? m_iLastCol : m_iLastRow;
+  const LONGLONG minorFirst = std::max<LONGLONG>(byColumns ? m_iFirstRow : m_iFirstCol, 0);
+  const LONGLONG minorLast = std::min<LONGLONG>(byColumns ? m_iLastRow : m_iLastCol, span - 1);
+  if (minorFirst > minorLast) return m_iCount;
+  LONGLONG major = pos / span;
+  LONGLONG minor = pos % span;
+  if (major < majorFirst) {
+    major = majorFirst;
+    minor = minorFirst;
+  }
+  if (minor < minorFirst) minor = minorFirst;
+  if (minor > minorLast) {
+    ++major;
+    minor = minorFirst;
+  }
+  if (major > majorLast) return m_iCount;
+  const LONGLONG next = major * span + minor;
+  return next < m_iCount ? static_cast<LONG>(next) : m_iCount;
 }
 
 // Cells are drawn one pixel right of and below their ItemRect.
