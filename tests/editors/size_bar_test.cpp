@@ -241,6 +241,31 @@ TEST_F(SizeBarTest, QuickSpinClicksApplyOnce800MillisecondsAfterTheLast) {
   EXPECT_EQ(Sent().size(), 1u);
 }
 
+TEST_F(SizeBarTest, HoldingTheSpinStepsByFiveThenByTenAndAppliesAfterTheLastStep) {
+  Activate();
+  RECT rc;
+  GetClientRect(Spin(), &rc);
+  const POINT up = platform::headless::At(Spin(), rc.right / 2, 2);
+  auto value = [this] { return std::stoi(EditText()); };
+  platform::headless::MouseDown(up);
+  platform::headless::PumpMessages();
+  EXPECT_EQ(value(), 105);
+  Wait(1050);
+  const int early = value();
+  Wait(100);
+  EXPECT_EQ(value() - early, 5) << "steps of 5 in the first two seconds";
+  Wait(1000);
+  const int late = value();
+  Wait(100);
+  EXPECT_EQ(value() - late, 10) << "steps of 10 after two seconds";
+  platform::headless::MouseUp(up);
+  platform::headless::PumpMessages();
+  const int held = value();
+  EXPECT_TRUE(Sent().empty()) << "each step restarts the delay";
+  Wait(SIZE_AFTER_SPIN_MS);
+  EXPECT_EQ(Sent(), std::vector<LONG>{held});
+}
+
 TEST_F(SizeBarTest, SpinStopsAtTheBoundsOfItsRange) {
   Activate();
   SetWindowText(Edit(), "495");
