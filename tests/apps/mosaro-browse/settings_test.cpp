@@ -93,6 +93,8 @@ TEST(BrowseSettings, GoodValuesSurviveBesideDamagedOnes) {
 TEST(BrowseSettings, PlaceFollowsTheConfigHome) {
   const char* saved_config = std::getenv("XDG_CONFIG_HOME");
   const std::string keep = saved_config ? saved_config : "";
+  const char* saved_home = std::getenv("HOME");
+  const std::string keep_home = saved_home ? saved_home : "";
   ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
   EXPECT_EQ(settings_path(), "/tmp/cfg/mosaro/browse.ini");
   ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the base directory rules say
@@ -103,6 +105,7 @@ TEST(BrowseSettings, PlaceFollowsTheConfigHome) {
   } else {
     ::unsetenv("XDG_CONFIG_HOME");
   }
+  if (saved_home) ::setenv("HOME", keep_home.c_str(), 1);
 }
 
 TEST(LayoutFile, ElementsAndStateInClientCoordinates) {
