@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -21,7 +22,9 @@ int Xdotool(const std::vector<std::string>& args) {
 
 std::unique_ptr<ProgramRun> ProgramRun::Start(const TestHome& home, xtest::Probe& probe, const std::string& program,
                                               const std::vector<std::string>& args, std::string title_prefix) {
-  std::vector<std::string> argv{std::string(MOSARO_BIN_DIR) + "/" + program};
+  // The build's own programs, or those of another build named by MOSARO_E2E_BIN_DIR.
+  const char* bin = std::getenv("MOSARO_E2E_BIN_DIR");
+  std::vector<std::string> argv{std::string(bin && *bin ? bin : MOSARO_BIN_DIR) + "/" + program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::filesystem::remove(home.layout_file());
   std::string output = home.path(program + ".out");
@@ -33,13 +36,16 @@ std::unique_ptr<ProgramRun> ProgramRun::Start(const TestHome& home, xtest::Probe
 
 std::optional<LayoutReport> ProgramRun::WaitForLayout(const std::function<bool(const LayoutReport&)>& done,
                                                       int timeout_ms) {
+  bool ended = false;
   bool ok = xtest::PollUntil(
       [&] {
         layout_ = ParseLayoutReport(xtest::ReadTextFile(layout_file_));
-        return layout_.settled() && (!done || done(layout_));
+        if (layout_.settled() && (!done || done(layout_))) return true;
+        ended = !process_.Running();
+        return ended;
       },
       timeout_ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
-  if (!ok) return std::nullopt;
+  if (!ok || ended) return std::nullopt;
   return layout_;
 }
 
@@ -61,14 +67,15 @@ bool ProgramRun::Click(POINT client, int button, int repeat) {
                   "--delay", "60", std::to_string(button)}) == 0;
 }
 
-std::optional<Surface> ProgramRun::SettledShot(int timeout_ms) {
+std::optional<Surface> ProgramRun::SettledShot(const RECT& watched, int timeout_ms) {
   std::optional<Surface> last, now;
   bool ok = xtest::PollUntil(
       [&] {
         now = probe_.Capture(ScreenRect());
         if (!now) return false;
+        RECT area = watched.right > watched.left ? ClipTo(*now, watched) : now->Bounds();
         bool same = last && now->Width() == last->Width() && now->Height() == last->Height() &&
-                    SamePixels(*now, now->Bounds(), *last, last->Bounds());
+                    SamePixels(*now, area, *last, area);
         last = std::move(now);
         return same;
       },

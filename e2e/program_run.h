@@ -32,7 +32,8 @@ class ProgramRun {
   // What the program printed so far (its standard output).
   std::string Output() const { return xtest::ReadTextFile(output_); }
 
-  // Waits until the layout report is settled and `done` holds for it; the last report read either way.
+  // Waits until the layout report is settled and `done` holds for it; nullopt when that does not
+  // come in time or the program ends first (layout() is then the last report read).
   std::optional<LayoutReport> WaitForLayout(const std::function<bool(const LayoutReport&)>& done = {},
                                             int timeout_ms = 30000);
   const LayoutReport& layout() const { return layout_; }
@@ -47,9 +48,10 @@ class ProgramRun {
   // The middle of a reported element.
   static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-  // The client area once it has stopped changing (two reads 80 ms apart alike); nullopt when it
-  // kept changing for timeout_ms or could not be read.
-  std::optional<Surface> SettledShot(int timeout_ms = 10000);
+  // The client area once `watched` (client coordinates; empty: all of it) has stopped changing, two
+  // reads 80 ms apart alike (a blinking caret elsewhere does not matter); nullopt when it kept
+  // changing for timeout_ms or could not be read.
+  std::optional<Surface> SettledShot(const RECT& watched = {}, int timeout_ms = 10000);
   // Keeps a screenshot of the whole screen as <test name>-<name>.png in the shot folder; answers its path.
   std::string KeepScreen(const std::string& name);
 

@@ -171,27 +171,37 @@ bool Probe::RegionIs(const RECT& r, COLORREF color) {
   return all;
 }
 
+std::string Probe::Title(Window w) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      data) {
+    title.assign(reinterpret_cast<char*>(data), items);
+    XFree(data);
+  }
+  return title;
+}
+
 Window Probe::FindByTitle(const std::string& title, bool prefix) {
+  for (Window w : TopLevels()) {
+    std::string name = Title(w);
+    if (prefix ? name.rfind(title, 0) == 0 : name == title) return w;
+  }
+  return 0;
+}
+
+std::vector<Window> Probe::TopLevels() {
   ::Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
   unsigned n = 0;
-  Window found = 0;
-  if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return 0;
-  Atom netName = XInternAtom(dpy_, "_NET_WM_NAME", False);
-  for (unsigned i = 0; i < n && !found; ++i) {
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, children[i], netName, 0, 1024, False, AnyPropertyType, &type, &format, &items, &after,
-                           &data) == Success &&
-        data) {
-      std::string name(reinterpret_cast<char*>(data), items);
-      if (prefix ? name.rfind(title, 0) == 0 : name == title) found = children[i];
-      XFree(data);
-    }
-  }
+  std::vector<Window> out;
+  if (!XQueryTree(dpy_, root, &root, &parent, &children, &n)) return out;
+  out.assign(children, children + n);
   if (children) XFree(children);
-  return found;
+  return out;
 }
 
 bool Probe::Viewable(Window w) {
@@ -309,6 +319,20 @@ POINT Probe::PointerPosition() {
   unsigned mask;
   XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask);
   return POINT{rx, ry};
+}
+
+namespace {
+XErrorHandler g_previousHandler = nullptr;
+
+int IgnoreGoneWindows(Display* dpy, XErrorEvent* e) {
+  if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+  return g_previousHandler ? g_previousHandler(dpy, e) : 0;
+}
+}  // namespace
+
+void TolerateGoneWindows() {
+  XErrorHandler before = XSetErrorHandler(IgnoreGoneWindows);
+  if (before != IgnoreGoneWindows) g_previousHandler = before;
 }
 
 namespace {

@@ -77,6 +77,10 @@ class Probe {
   bool RegionIs(const RECT& screenRect, COLORREF color);
   // The top-level X window with this title, or whose title starts with it (0: none).
   Window FindByTitle(const std::string& title, bool prefix = false);
+  // The window's title (_NET_WM_NAME), "" when it has none.
+  std::string Title(Window w);
+  // The windows on the root, bottom to top.
+  std::vector<Window> TopLevels();
   // Whether the window is mapped and viewable.
   bool Viewable(Window w);
   // Where the window is on the screen.
@@ -108,6 +112,10 @@ class Probe {
  private:
   _XDisplay* dpy_ = nullptr;
 };
+
+// Makes X errors about windows that went away meanwhile (another program's windows come and go
+// while a probe looks at them) harmless for this process; other errors reach the handler before.
+void TolerateGoneWindows();
 
 // A file name of this process's own in the temporary folder (tests of several builds may run at once).
 std::string TempPath(const std::string& name);

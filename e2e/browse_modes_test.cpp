@@ -1,0 +1,110 @@
+// The tool row's display-mode buttons on a real screen: text under the thumbnails (mode 1), beside
+// them (mode 3), detail rows with the note columns (mode 4), on generated pictures and on the
+// default folder of real photographs.
+#include <filesystem>
+#include <set>
+
+#include "browse_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Ink in the strip right of a thumbnail, up to where the next cell's thumbnail would begin.
+int InkBeside(const Surface& shot, const Thumb& t, int until_x) {
+  return CountDark(shot, RECT{t.box.right + 2, t.box.top, until_x - 2, t.box.bottom});
+}
+
+class BrowseModes : public BrowseE2E {
+ protected:
+  // Clicks the tool row's button of `mode` and waits for the browser to report it.
+  void SwitchTo(int mode) {
+    ClickElement("mode-" + std::to_string(mode));
+    PointerAway();
+    Settle([&](const LayoutReport& l) { return l.state->mode == mode; });
+    ASSERT_EQ(layout_.state->mode, mode);
+  }
+};
+
+TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
+  MakePictures(40);
+  WriteSettings("width=900\nheight=640\nmode=1\nthumbnails=1\nfields=name,size,date,dimensions,annotation,keywords\n");
+  StartBrowser();
+  ASSERT_EQ(layout_.state->mode, 1);
+
+  // Mode 1: a grid, the text under each thumbnail and nothing beside it.
+  Surface m1 = Shot("mode1");
+  std::vector<Thumb> t1 = Thumbs(m1);
+  ASSERT_GE(FirstRowCount(t1), 3);
+  int pitch1 = t1[1].box.left - t1[0].box.left;
+  EXPECT_EQ(InkBeside(m1, t1[1], t1[1].box.left + pitch1), 0);
+  EXPECT_GT(CountDark(m1, RECT{t1[1].box.left, t1[1].box.bottom + 2, t1[1].box.right, t1[1].box.bottom + 30}), 20);
+  RECT header = HeaderBand();
+  RECT header_right{(header.left + header.right) / 2, header.top + 2, header.right - 2, header.bottom - 2};
+  EXPECT_EQ(CountDark(m1, header_right), 0) << "no column headings in the grid modes";
+
+  // Mode 3: still a grid, each cell wider by the text beside its thumbnail.
+  SwitchTo(3);
+  Surface m3 = ShotAfter(m1, "mode3");
+  std::vector<Thumb> t3 = Thumbs(m3);
+  ASSERT_GE(FirstRowCount(t3), 2) << "several cells a row";
+  EXPECT_EQ(t3[0].index, 0);
+  int pitch3 = t3[1].box.left - t3[0].box.left;
+  EXPECT_GT(pitch3, pitch1 + 40) << "room for the text beside";
+  EXPECT_GT(InkBeside(m3, t3[0], t3[0].box.left + pitch3), 40) << "the text beside the first thumbnail";
+  EXPECT_GT(InkBeside(m3, t3[1], t3[1].box.left + pitch3), 40);
+
+  // Mode 4: one item a row, the text beside the thumbnail, the headings of the note columns.
+  SwitchTo(4);
+  Surface m4 = ShotAfter(m3, "mode4");
+  std::vector<Thumb> t4 = Thumbs(m4);
+  ASSERT_GE(t4.size(), 3u);
+  EXPECT_EQ(FirstRowCount(t4), 1);
+  for (std::size_t i = 0; i < t4.size(); ++i) {
+    EXPECT_EQ(t4[i].index, static_cast<int>(i));
+    EXPECT_EQ(t4[i].box.left, t4[0].box.left) << "all in one column";
+  }
+  RECT view = View();
+  EXPECT_GT(InkBeside(m4, t4[0], view.right), 40);
+  EXPECT_GT(CountDark(m4, header_right), 20) << "the Annotation and Keywords headings";
+
+  // And back to the grid.
+  SwitchTo(1);
+  Surface back = ShotAfter(m4, "back-to-mode1");
+  std::vector<Thumb> tb = Thumbs(back);
+  EXPECT_EQ(FirstRowCount(tb), FirstRowCount(t1));
+  EXPECT_EQ(tb.size(), t1.size());
+
+  // The keyboard has the same choices: Ctrl+1 to Ctrl+5 for the modes 0 to 4.
+  probe_->Focus(browser_->Window());
+  ASSERT_EQ(Xdotool({"key", "ctrl+5"}), 0);
+  Settle([](const LayoutReport& l) { return l.state->mode == 4; });
+  EXPECT_EQ(FirstRowCount(Thumbs(ShotAfter(back, "ctrl5"))), 1);
+}
+
+// The number of distinct colours in a rectangle: photographs have thousands, placeholders a few.
+int DistinctColours(const Surface& shot, const RECT& r) {
+  std::set<std::uint32_t> seen;
+  RECT a = ClipTo(shot, r);
+  for (int y = a.top; y < a.bottom; ++y)
+    for (int x = a.left; x < a.right; ++x) seen.insert(shot.At(x, y));
+  return static_cast<int>(seen.size());
+}
+
+TEST_F(BrowseModes, RealPhotographsInModesOneThreeAndFour) {
+  auto folder = RealPhotoFolder();
+  if (!folder) GTEST_SKIP() << "the default folder of photographs is not installed";
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(*folder)) files += e.is_regular_file();
+  WriteSettings("width=1100\nheight=800\nmode=1\n");
+  StartBrowser(*folder, files);
+  std::vector<Surface> shots;
+  for (int mode : {1, 3, 4}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    if (mode != 1) SwitchTo(mode);
+    shots.push_back(shots.empty() ? Shot("photos-mode1") : ShotAfter(shots.back(), "photos-mode" + std::to_string(mode)));
+    EXPECT_GT(DistinctColours(shots.back(), View()), 2000) << "photographs drawn, not placeholders";
+  }
+}
+
+}  // namespace
+}  // namespace e2e
