@@ -11,7 +11,7 @@ constexpr COLORREF kControl = RGB(10, 140, 150);
 constexpr COLORREF kStatus = RGB(192, 192, 192);
 
 TEST(E2EHarness, StandInIsFoundClickedResizedAndClosed) {
-  auto server = xtest::Xvfb::Start(800, 600);
+  auto server = xtest::Xvfb::Start(1280, 960);
   ASSERT_TRUE(server) << "Xvfb could not start";
   xtest::Probe probe(server->display());
   ASSERT_TRUE(probe.ok());
@@ -36,16 +36,16 @@ TEST(E2EHarness, StandInIsFoundClickedResizedAndClosed) {
   ASSERT_TRUE(run->Click(POINT{control.left + 3, control.bottom - 3}));
   EXPECT_TRUE(run->WaitForLayout([](const LayoutReport& l) { return l.state->selected == 2; }, 10000));
 
-  probe.Resize(run->Window(), 640, 400);
-  layout = run->WaitForLayout([](const LayoutReport& l) { return l.at("control").right == 640; }, 10000);
+  probe.Resize(run->Window(), 1100, 700);
+  layout = run->WaitForLayout([](const LayoutReport& l) { return l.at("control").right == 1100; }, 10000);
   ASSERT_TRUE(layout);
   shot = run->SettledShot();
   ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->Width(), 640);
+  EXPECT_EQ(shot->Width(), 1100);
   control = layout->at("control"), status = layout->at("status");
-  EXPECT_EQ(status.top, 400 - 22);
-  EXPECT_EQ(CountColour(*shot, control, kControl), 640 * (400 - 22)) << "painted again whole, the old band gone";
-  EXPECT_EQ(CountColour(*shot, status, kStatus), 640 * 22);
+  EXPECT_EQ(status.top, 700 - 22);
+  EXPECT_EQ(CountColour(*shot, control, kControl), 1100 * (700 - 22)) << "painted again whole, the old band gone";
+  EXPECT_EQ(CountColour(*shot, status, kStatus), 1100 * 22);
   run->KeepScreen("resized");
 
   probe.SendDeleteWindow(run->Window());
