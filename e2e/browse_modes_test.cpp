@@ -27,7 +27,7 @@ class BrowseModes : public BrowseE2E {
 
 TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   MakePictures(40);
-  WriteSettings("width=900\nheight=640\nmode=1\nthumbnails=1\nfields=name,size,date,dimensions,annotation,keywords\n");
+  WriteSettings("width=900\nheight=640\nmode=1\nthumbnails=1\nfields=name,size,date,dimensions,annotation\n");
   StartBrowser();
   ASSERT_EQ(layout_.state->mode, 1);
 
@@ -39,7 +39,8 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   EXPECT_EQ(InkBeside(m1, t1[1], t1[1].box.left + pitch1), 0);
   EXPECT_GT(CountDark(m1, RECT{t1[1].box.left, t1[1].box.bottom + 2, t1[1].box.right, t1[1].box.bottom + 30}), 20);
   RECT header = HeaderBand();
-  RECT header_right{(header.left + header.right) / 2, header.top + 2, header.right - 2, header.bottom - 2};
+  // The header band right of the size bar's label, edit, spin and Font button.
+  RECT header_right{header.left + 200, header.top + 2, header.right - 2, header.bottom - 2};
   EXPECT_EQ(CountDark(m1, header_right), 0) << "no column headings in the grid modes";
 
   // Mode 3: still a grid, each cell wider by the text beside its thumbnail.
@@ -65,7 +66,7 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   }
   RECT view = View();
   EXPECT_GT(InkBeside(m4, t4[0], view.right), 40);
-  EXPECT_GT(CountDark(m4, header_right), 20) << "the Annotation and Keywords headings";
+  EXPECT_GT(CountDark(m4, header_right), 20) << "the heading of the annotation column";
 
   // And back to the grid.
   SwitchTo(1);

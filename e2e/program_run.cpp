@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -87,7 +88,10 @@ std::optional<Surface> ProgramRun::SettledShot(const RECT& watched, int timeout_
 std::string ProgramRun::KeepScreen(const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "e2e";
-  std::string path = ShotFolder() + "/" + test + "-" + name + ".png";
+  std::string file = test + "-" + name;
+  // Parameterised tests have slashes in their names.
+  std::replace(file.begin(), file.end(), '/', '_');
+  std::string path = ShotFolder() + "/" + file + ".png";
   probe_.Screenshot(path);
   return path;
 }

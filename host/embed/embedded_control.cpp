@@ -201,8 +201,15 @@ EmbeddedControl::~EmbeddedControl() {
 }
 
 void EmbeddedControl::move(const RECT& rect) {
+  const RECT before = m_site->rect();
   m_site->set_rect(rect);
-  if (m_inplace) m_inplace->SetObjectRects(&rect, &rect);
+  if (!m_inplace) return;
+  m_inplace->SetObjectRects(&rect, &rect);
+  // The control moves its windows without repainting them; the container repaints what changed:
+  // the control whole (its layout follows its size) and the part of its own window it uncovered.
+  if (EqualRect(&before, &rect)) return;
+  if (IsWindow(m_window)) InvalidateRect(m_window, nullptr, TRUE);
+  if (IsWindow(m_parent)) InvalidateRect(m_parent, &before, TRUE);
 }
 
 const RECT& EmbeddedControl::rect() const { return m_site->rect(); }

@@ -162,6 +162,31 @@ TEST_F(EmbeddedControlTest, MovePlacesTheControlWindowAtTheNewRect) {
   EXPECT_EQ(InParent(embedded->window(), parent), (RECT{0, 0, 640, 480}));
 }
 
+// The control moves without repainting; the container has the control repainted whole (its grid
+// follows its size) and its own window where the control was.
+TEST_F(EmbeddedControlTest, MoveRepaintsTheControlAndWhatItUncovered) {
+  auto embedded = Create({0, 0, 200, 150});
+  ASSERT_TRUE(embedded);
+  UpdateWindow(parent);
+  UpdateWindow(embedded->window());
+  embedded->move({100, 80, 500, 400});
+  RECT update{}, client{};
+  GetClientRect(embedded->window(), &client);
+  ASSERT_GT(client.right, 300);
+  ASSERT_TRUE(GetUpdateRect(embedded->window(), &update, FALSE));
+  EXPECT_EQ(update, client) << "all of the control";
+  ASSERT_TRUE(GetUpdateRect(parent, &update, FALSE));
+  EXPECT_LE(update.left, 0);
+  EXPECT_LE(update.top, 0);
+  EXPECT_GE(update.right, 200) << "the place it left";
+  EXPECT_GE(update.bottom, 150);
+
+  ValidateRect(embedded->window(), nullptr);
+  ValidateRect(parent, nullptr);
+  embedded->move({100, 80, 500, 400});
+  EXPECT_FALSE(GetUpdateRect(embedded->window(), &update, FALSE)) << "the same place repaints nothing";
+}
+
 TEST_F(EmbeddedControlTest, FocusAndFrameActivationReachTheControl) {
   auto embedded = Create({0, 0, 200, 150});
   ASSERT_TRUE(embedded);
