@@ -12,10 +12,11 @@ namespace {
 constexpr int kTitleBandH = 18;
 constexpr int kHeaderBandH = 18;
 constexpr int kViewTop = kTitleBandH + kHeaderBandH + 1;
+constexpr int kScreenW = 1280, kScreenH = 960;
 }  // namespace
 
 void BrowseE2E::SetUp() {
-  server_ = xtest::Xvfb::Start(1280, 960);
+  server_ = xtest::Xvfb::Start(kScreenW, kScreenH);
   ASSERT_TRUE(server_) << "Xvfb could not start";
   xtest::TolerateGoneWindows();
   probe_ = std::make_unique<xtest::Probe>(server_->display());
@@ -53,6 +54,8 @@ void BrowseE2E::StartBrowser(const std::string& folder, int entries) {
   if (entries == -2) entries = folder.empty() ? static_cast<int>(pictures_.size()) : -1;
   browser_ = ProgramRun::Start(*home_, *probe_, "mosaro-browse", {shown}, "Mosaro - ");
   ASSERT_TRUE(browser_) << "mosaro-browse did not start";
+  // The pointer rests where it shows no name tip over the pictures.
+  PointerAway();
   layout_ = Settle([&](const LayoutReport& l) {
     return l.has("control") && (entries < 0 || l.state->entries == entries) && browser_->Window() != 0;
   });
@@ -82,8 +85,10 @@ Surface BrowseE2E::ShotWhen(const std::function<bool(const Surface&)>& wanted, c
         return last && wanted(*last);
       },
       15000);
-  EXPECT_TRUE(ok) << "the screen did not show what was wanted (kept as failure-*.png)";
+  EXPECT_TRUE(ok) << "the screen did not show what was wanted (kept as failure-*.png, the client area read as "
+                  << "failure-*-read.png)";
   if (!keep_as.empty() || !ok) browser_->KeepScreen(ok ? keep_as : "failure-" + keep_as);
+  if (!ok && last) browser_->KeepSurface(*last, "failure-" + keep_as + "-read");
   return last ? std::move(*last) : Surface(1, 1);
 }
 
@@ -149,9 +154,8 @@ void BrowseE2E::ClickElement(const std::string& name, int button) {
 }
 
 void BrowseE2E::PointerAway() {
-  RECT status = layout_.at("status");
-  POINT p = browser_->ToScreen(POINT{status.right - 4, (status.top + status.bottom) / 2});
-  Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)});
+  // The bottom right corner of the screen, outside every window the tests make.
+  Xdotool({"mousemove", std::to_string(kScreenW - 2), std::to_string(kScreenH - 2)});
 }
 
 std::optional<std::string> RealPhotoFolder() {

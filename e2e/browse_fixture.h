@@ -55,7 +55,7 @@ class BrowseE2E : public ::testing::Test {
 
   // xdotool over a reported element: a click in its middle.
   void ClickElement(const std::string& name, int button = 1);
-  // The pointer to a place where it shows nothing (the status line), so no tip appears.
+  // The pointer off the browser's window, so no name tip covers the pictures.
   void PointerAway();
 
   std::unique_ptr<xtest::Xvfb> server_;

@@ -73,7 +73,11 @@ TEST_F(BrowseE2E, GrowingTheWindowLaysTheGridOutWithMoreColumns) {
   LONG width_before = layout_.at("control").right - layout_.at("control").left;
 
   probe_->Resize(browser_->Window(), 1100, 700);
-  Settle([&](const LayoutReport& l) { return l.at("control").right - l.at("control").left > width_before + 400; });
+  // The window laid out at the new size, and the control's bar placed along its new right edge.
+  Settle([&](const LayoutReport& l) {
+    return l.at("control").right - l.at("control").left > width_before + 400 &&
+           l.at("scrollbar").right >= l.at("control").right - 2;
+  });
   Surface wide = ShotWhen([&](const Surface& s) { return FirstRowCount(Thumbs(s)) > columns_before; }, "wide");
   std::vector<Thumb> after = Thumbs(wide);
   int columns_after = FirstRowCount(after);

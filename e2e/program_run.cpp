@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/gdi/png.h"
+
 namespace e2e {
 
 std::string ShotFolder() {
@@ -85,14 +87,24 @@ std::optional<Surface> ProgramRun::SettledShot(const RECT& watched, int timeout_
   return last;
 }
 
-std::string ProgramRun::KeepScreen(const std::string& name) {
+std::string ProgramRun::ShotPath(const std::string& name) const {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "e2e";
   std::string file = test + "-" + name;
   // Parameterised tests have slashes in their names.
   std::replace(file.begin(), file.end(), '/', '_');
-  std::string path = ShotFolder() + "/" + file + ".png";
+  return ShotFolder() + "/" + file + ".png";
+}
+
+std::string ProgramRun::KeepScreen(const std::string& name) {
+  std::string path = ShotPath(name);
   probe_.Screenshot(path);
+  return path;
+}
+
+std::string ProgramRun::KeepSurface(const Surface& shot, const std::string& name) {
+  std::string path = ShotPath(name);
+  platform::gdi::WriteSurfacePng(shot, path.c_str());
   return path;
 }
 

@@ -54,6 +54,8 @@ class ProgramRun {
   std::optional<Surface> SettledShot(const RECT& watched = {}, int timeout_ms = 10000);
   // Keeps a screenshot of the whole screen as <test name>-<name>.png in the shot folder; answers its path.
   std::string KeepScreen(const std::string& name);
+  // The same for a shot read before.
+  std::string KeepSurface(const Surface& shot, const std::string& name);
 
  private:
   ProgramRun(xtest::Process p, xtest::Probe& probe, std::string layout_file, std::string output, std::string title)
@@ -63,6 +65,8 @@ class ProgramRun {
   xtest::Process process_;
   xtest::Probe& probe_;
   std::string layout_file_, output_, title_;
+  std::string ShotPath(const std::string& name) const;
+
   LayoutReport layout_;
   xtest::Window window_ = 0;
 };
