@@ -151,7 +151,10 @@ Result<void> BrowseSession::open_folder(const std::string& path, bool recursive)
     report(readable.error().message);
     return readable.error();
   }
-  stop_folder();
+  if (!stop_folder()) {
+    report("The view is busy; open the folder again");
+    return Error{"The view is busy; open the folder again"};
+  }
   m_status.folder = folder;
   m_status.error.clear();
   m_recursive = recursive;
@@ -165,7 +168,10 @@ Result<void> BrowseSession::open_folder(const std::string& path, bool recursive)
   return {};
 }
 
-void BrowseSession::stop_folder() {
+bool BrowseSession::stop_folder() {
+  // Refused while the control is inside one of its own calls to the host: its items still point at the
+  // records, so the table must stay as it is.
+  if (!control().DeleteAllItems()) return false;
   m_scan.reset();
   m_scanning = false;
   m_reading = false;
@@ -174,8 +180,8 @@ void BrowseSession::stop_folder() {
   (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
   m_host->forget_requests();
   for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
-  control().DeleteAllItems();
   m_table->clear();
+  return true;
 }
 
 void BrowseSession::poll() {
@@ -247,6 +253,13 @@ void BrowseSession::insert(std::span<const std::int32_t> ids) {
 
 void BrowseSession::reinsert_all() {
   m_resort_due = false;
+  ControlClient& ctrl = control();
+  if (!ctrl.DeleteAllItems()) {
+    // Inside one of the control's own calls to the host: re-inserted from the loop instead.
+    m_resort_due = true;
+    post(kDeferred);
+    return;
+  }
   // The selection lives in the records; the control's count of it is rebuilt by selecting again.
   std::vector<std::int32_t> selected;
   for (std::int32_t id = 0; id < m_table->size(); ++id) {
@@ -255,9 +268,7 @@ void BrowseSession::reinsert_all() {
     selected.push_back(id);
     entry->bSelected = 0;
   }
-  ControlClient& ctrl = control();
   ctrl.SetRedraw(false);
-  ctrl.DeleteAllItems();
   for (const std::int32_t id : m_host->sorted_ids()) ctrl.InsertThumbnail(id, m_table->file_entry(id));
   for (const std::int32_t id : selected) {
     const LONG pos = ctrl.GetListSeq(id);

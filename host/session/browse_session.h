@@ -133,7 +133,7 @@ class BrowseSession {
   void insert(std::span<const std::int32_t> ids);
   void reinsert_all();
   void redraw(std::span<const std::int32_t> ids);
-  void stop_folder();
+  bool stop_folder();
   void update_status();
   void post(UINT msg);
 
