@@ -394,6 +394,12 @@ class CMosaroCtrl : public COleControl {
   LONG m_iDropUsed = 0;
   COleDropSource m_dropSource;
   COleDataSource m_dataSource;
+  // File drop target (input/file_drop.cpp): this control's own drag dropped back re-orders the
+  // selection to the drop position; the names of files from elsewhere are shown one by one.
+  BOOL IsOwnDrop(HDROP hDrop);
+  void ShowDroppedNames(HDROP hDrop, UINT nFiles);
+  void MoveSelectionToDrop(HDROP hDrop);
+  LONG MoveSelectionTo(LONG iTarget, LONG nSelected);
 
   // --- in-place editors and size bar (editors/) ---
   void EndCommentEdit();

@@ -3,7 +3,3 @@
 // processing. Each moves to its own subsystem when that subsystem is built.
 #include "control/mosaro_ctrl.h"
 #include "platform/window/api.h"
-
-// ---- file drop -------------------------------------------------------------------------------
-
-void CMosaroCtrl::OnDropFiles(HDROP hDropInfo) { COleControl::OnDropFiles(hDropInfo); }
