@@ -166,7 +166,13 @@ TEST_F(FileDrop, FilesFromElsewhereAreNamedOneBoxEachAndChangeNothing) {
   ctrl->m_iCurItem = ctrl->m_iFocus = 4;
   const std::string longName = "/home/user/" + std::string(400, 'x') + ".jpg";
   const std::vector<std::string> names = {"/tmp/a b.png", "/media/photos/IMG_0001.JPG", longName};
+  HWND other = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 700, 0, 50, 50, HWND(), HMENU(), HINSTANCE(),
+                              nullptr);
+  ::SetActiveWindow(other);
+  ASSERT_EQ(::GetActiveWindow(), other);
   const std::size_t live = DropFromElsewhere(names, CellCenter(7));
+  EXPECT_EQ(::GetActiveWindow(), parent) << "the drop activates the control's window";
+  ::DestroyWindow(other);
   ASSERT_EQ(boxes.size(), 3u);
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(boxes[i].text, names[i]) << "each file's whole name";
@@ -325,6 +331,22 @@ TEST_F(FileDrop, FilesFromElsewhereAfterOurDragEndedElsewhereAreNamed) {
   DropFromElsewhere({PathOf(2), PathOf(3)}, CellCenter(0));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Order(), (std::vector<LONG>{2, 3, 0, 1, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(FileDrop, APointOutsideTheClientAreaIsTakenInScreenCoordinates) {
+  Select({9});
+  POINT beside = {650, 10};
+  ::ClientToScreen(parent, &beside);
+  StartOwnDragAt(beside, 9);  // ends over no target; the same files then come back marked non-client
+  Pump();
+  host.ClearCalls();
+  const std::size_t live = platform::LiveGlobalCount();
+  HDROP drop = platform::CreateDropFiles(std::vector<std::string>{PathOf(9)}, Screen(CellCenter(1)), true);
+  ::SendMessage(hwnd, WM_DROPFILES, drop.v, 0);
+  EXPECT_EQ(Order(), (std::vector<LONG>{0, 9, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}));
+  EXPECT_EQ(Selected(), (std::set<LONG>{1}));
+  ExpectDropEnded();
+  EXPECT_EQ(platform::LiveGlobalCount(), live);
 }
 
 TEST_F(FileDrop, DamagedBlocksAreReadNoFurtherThanTheyReach) {
