@@ -413,8 +413,9 @@ class CMosaroCtrl : public COleControl {
   void SubmitRename(LONG iEntry, LONG pos);
   // Comment and keyword editors (editors/comment_editor.cpp, keyword_editor.cpp).
   std::string_view StoredAnnotation(LONG pos);
-  void SubmitAnnotation();
+  void SubmitAnnotation(LONG pos);
   bool HasCurrentItem() const;
+  LONG m_iCommentPos = -1;  // the row the comment editor was last shown for
 
   CFont* m_pSmallFont = nullptr;  // "Small Fonts", the size bar's font
   CCommentEdit m_wndComment;

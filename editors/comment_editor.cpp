@@ -11,9 +11,13 @@
 
 void CMosaroCtrl::ShowCommentWindow() {
   const HWND hEdit = m_wndComment.GetSafeHwnd();
+  // A change typed for the row the editor covered is submitted before the editor moves on (a
+  // keyboard move of the current item brings it here without closing the editor first).
+  if (m_lDispMode == 4 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE)) SubmitAnnotation(m_iCommentPos);
   const bool bShow = m_lDispMode == 4 && (m_dwShowFlags & SHOW_ANNOTATION) && m_iCurItem >= 0;
   RECT rc{};
   if (bShow && hEdit) {
+    m_iCommentPos = m_iCurItem;
     SetCommentsRect(m_iCurItem, FALSE, &rc);
     // Typing stops where an annotation ends, so nothing typed is lost when it is submitted.
     m_wndComment.SetLimitText(static_cast<UINT>(MAX_ANNOTATION_CHARS));
@@ -25,7 +29,7 @@ void CMosaroCtrl::ShowCommentWindow() {
 void CMosaroCtrl::EndCommentEdit() {
   const HWND hEdit = m_wndComment.GetSafeHwnd();
   if (m_lDispMode == 4 && m_iCurItem >= 0 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE))
-    SubmitAnnotation();
+    SubmitAnnotation(m_iCurItem);
   HideEditorWindow(hEdit);
 }
 
@@ -35,16 +39,17 @@ std::string_view CMosaroCtrl::StoredAnnotation(LONG pos) {
   return pItem && pItem->m_pInfo ? InfoAnnotation(pItem->m_pInfo) : std::string_view();
 }
 
-// Only a text the user typed since the editor was last filled is submitted, and only when it
-// differs from the item's annotation; a single space stands for no annotation.
-void CMosaroCtrl::SubmitAnnotation() {
-  if (!m_pHost || m_iCurItem >= m_iCount || !m_wndComment.GetModify()) return;
+// The editor's text as the annotation of the item at pos: only a text the user typed since the
+// editor was last filled, and only when it differs from the item's annotation; a single space
+// stands for no annotation.
+void CMosaroCtrl::SubmitAnnotation(LONG pos) {
+  if (!m_pHost || pos < 0 || pos >= m_iCount || !m_wndComment.GetModify()) return;
   char text[MAX_ANNOTATION_CHARS + 1] = {};
   m_wndComment.GetWindowText(text, sizeof text);
   if (std::strcmp(text, " ") == 0) text[0] = '\0';
-  if (StoredAnnotation(m_iCurItem) == text) return;
+  if (StoredAnnotation(pos) == text) return;
   mosaro::CopyText(m_szAnnotation, text);
   m_wndComment.SetModify(FALSE);
-  m_pHost->SetAnnotation(m_iCurItem, m_szAnnotation);
-  InvalidateItem(m_iCurItem, FALSE);
+  m_pHost->SetAnnotation(pos, m_szAnnotation);
+  InvalidateItem(pos, FALSE);
 }

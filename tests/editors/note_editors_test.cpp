@@ -171,6 +171,20 @@ TEST_F(NoteEditorsTest, FocusLossAloneSubmitsNothingTheNextCloseDoes) {
   EXPECT_FALSE(Visible(Keywords()));
 }
 
+TEST_F(NoteEditorsTest, AKeyboardMoveSubmitsWhatWasTypedForTheRowLeft) {
+  Load({{"C:\\pics\\a.jpg", "old", "k"}, {"C:\\pics\\b.jpg", "other", "k"}}, 4, kNotes);
+  MakeCurrent(0);
+  TypeOver(Comment(), "typed");
+  ::SetFocus(hwnd);
+  Press(VK_DOWN, 0);
+  ASSERT_EQ(ctrl->m_iCurItem, 1);
+  EXPECT_EQ(TextsOf(HostOp::SetAnnotation), (std::vector<std::string>{"typed"}));
+  EXPECT_EQ(ArgsOf(HostOp::SetAnnotation), (std::vector<std::vector<LONG>>{{0}})) << "for the row it was typed on";
+  EXPECT_TRUE(Visible(Comment()));
+  Press(VK_UP, 0);
+  EXPECT_EQ(host.CountOf(HostOp::SetAnnotation), 1u) << "nothing typed over the second row";
+}
+
 TEST_F(NoteEditorsTest, AnAnnotationStopsAt4095Characters) {
   Load({{"C:\\pics\\a.jpg", "", "k"}}, 4, kNotes);
   MakeCurrent(0);
