@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "control/mosaro_ctrl.h"
+#include "editors/editor_windows.h"
 #include "editors/size_edit.h"
 #include "platform/gdi/api.h"
 #include "platform/window/api.h"
@@ -23,15 +24,6 @@ int SizeCaptionWidth(HWND hwnd) {
   ::SelectObject(hdc, old);
   ::ReleaseDC(hwnd, hdc);
   return sz.cx;
-}
-
-// Hands the messages already queued for an editor to it before going on.
-void DispatchQueued(HWND hwnd) {
-  MSG msg;
-  while (::PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessage(&msg);
-  }
 }
 
 }  // namespace
@@ -159,11 +151,11 @@ void CMosaroCtrl::MoveNoteEditors() {
   if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd()) {
     SetCommentsRect(m_iCurItem, FALSE, &r);
     m_wndComment.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    DispatchQueued(m_wndComment.GetSafeHwnd());
+    DispatchQueuedMessages(m_wndComment.GetSafeHwnd());
   }
   if ((m_dwShowFlags & SHOW_KEYWORDS) && m_wndKeywords.GetSafeHwnd()) {
     SetKeywordsRect(m_iCurItem, FALSE, &r);
     m_wndKeywords.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    DispatchQueued(m_wndKeywords.GetSafeHwnd());
+    DispatchQueuedMessages(m_wndKeywords.GetSafeHwnd());
   }
 }
