@@ -108,10 +108,7 @@ void CMosaroCtrl::ConnectHost() {
   m_pHost = pHost;
   if (pOld) pOld->Release();
   LinkItemList();
-  if (m_pHost) {
-    m_pHost->GetBaseCellWidth(&m_iBaseW);
-    m_pHost->GetBaseCellHeight(&m_iBaseH);
-  }
+  ReadBaseCellSize();
 }
 
 // The visible part of the position is the outer window; the control window sits in it at the offset

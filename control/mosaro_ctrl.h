@@ -99,6 +99,7 @@ class CMosaroCtrl : public COleControl {
   // --- host metrics: base cell size and thumbnail cache, as the host gives them (model/) ---
   void SetThumbnailCache(LONG iCacheX, LONG iCacheY, LONG iCacheCnt, LONG* pCache);
   void RefreshHostMetrics();
+  void ReadBaseCellSize();  // the host's base cell size, kept within 0 to MAX_THUMB_SIDE
 
   LONG m_iBaseW = 0;
   LONG m_iBaseH = 0;

@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::uint32_t kMaxSide = 1u << 16;                   // larger pictures are refused
 constexpr std::uint64_t kMaxInterlacedBytes = 1ull << 28;      // whole-image buffer for interlaced files
+constexpr png_alloc_size_t kMaxLibraryAlloc = 16u << 20;  // any one allocation libpng makes
 
 struct PngDecode {
   png_structp png = nullptr;
@@ -37,6 +39,14 @@ void on_error(png_structp png, png_const_charp message) {
 }
 
 void on_warning(png_structp, png_const_charp) {}
+
+// libpng allocates a text chunk's buffer at the length the file claims, before reading it: a few
+// hundred bytes claiming 800 MB would get that much. Its own buffers (rows, zlib state, chunks of
+// a real picture) stay far below the cap; a refused chunk is skipped with a warning.
+png_voidp bounded_malloc(png_structp, png_alloc_size_t size) {
+  return size <= kMaxLibraryAlloc ? std::malloc(size) : nullptr;
+}
+void library_free(png_structp, png_voidp p) { std::free(p); }
 
 void read_texts(PngDecode& d, png_infop info) {
   png_textp text = nullptr;
@@ -120,7 +130,8 @@ void run(PngDecode& d, std::FILE* file) {
 Result<DecodedPicture> decode_png(std::FILE* file, const Size* box) {
   const auto d = std::make_unique<PngDecode>();
   d->box = box;
-  d->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d.get(), on_error, on_warning);
+  d->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, d.get(), on_error, on_warning, nullptr, bounded_malloc,
+                                    library_free);
   if (d->png == nullptr) return Error{"PNG: out of memory"};
   d->info = png_create_info_struct(d->png);
   d->end = png_create_info_struct(d->png);

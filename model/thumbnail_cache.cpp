@@ -1,12 +1,23 @@
 // Host metrics: the base cell size and the thumbnail cache, pulled from the host or pushed by it.
+#include <algorithm>
 #include <cstdint>
 
 #include "control/mosaro_ctrl.h"
+#include "editors/size_bar.h"
 
-void CMosaroCtrl::RefreshHostMetrics() {
+// The base cell size is the host's word; a damaged host's negative or huge sides are brought
+// within what a thumbnail box can be, as the thumbnail geometry built on them would overflow.
+void CMosaroCtrl::ReadBaseCellSize() {
   if (m_pHost == nullptr) return;
   m_pHost->GetBaseCellWidth(&m_iBaseW);
   m_pHost->GetBaseCellHeight(&m_iBaseH);
+  m_iBaseW = std::clamp<LONG>(m_iBaseW, 0, MAX_THUMB_SIDE);
+  m_iBaseH = std::clamp<LONG>(m_iBaseH, 0, MAX_THUMB_SIDE);
+}
+
+void CMosaroCtrl::RefreshHostMetrics() {
+  if (m_pHost == nullptr) return;
+  ReadBaseCellSize();
   HDC hCache{};
   m_pHost->GetThumbnailCache(&m_iCacheX, &m_iCacheY, &m_iCacheCnt, &hCache);
   m_dcCache.Borrow(hCache);

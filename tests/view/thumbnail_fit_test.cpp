@@ -1,4 +1,5 @@
 // Thumbnail sizing: FitRect and CentreRect, and FitThumbnail's source sizes, scaling and centring.
+#include "editors/size_bar.h"
 #include "tests/view/draw_fixture.h"
 #include "view/thumbnail_fit.h"
 
@@ -135,6 +136,34 @@ TEST_F(FitThumbnailTest, HostileSizesStayInRange) {
   EXPECT_LE(r.right - r.left, 100);
   EXPECT_LE(r.bottom - r.top, 100);
   EXPECT_GE(r.bottom - r.top, 0);
+}
+
+// A damaged host's base cell size (the placeholder's source size when an item has no record) is
+// kept within what a thumbnail box can be, so the drawn box never overflows.
+TEST_F(FitThumbnailTest, HostileBaseCellSizeIsBounded) {
+  struct Case {
+    LONG w, h, wantW, wantH;
+  } cases[] = {
+      {INT32_MAX, INT32_MIN, MAX_THUMB_SIDE, 0},
+      {-1, 0x40000000, 0, MAX_THUMB_SIDE},
+      {96, 72, 96, 72},
+  };
+  ctrl->m_pHost = &host;
+  item.m_pInfo = nullptr;
+  item.m_pInfoRef = nullptr;
+  ctrl->m_iSizePercent = 500;
+  for (const Case& c : cases) {
+    host.SetBaseCellSize(c.w, c.h);
+    ctrl->RefreshHostMetrics();
+    EXPECT_EQ(ctrl->m_iBaseW, c.wantW);
+    EXPECT_EQ(ctrl->m_iBaseH, c.wantH);
+    const RECT r = Fit(0, 0, FALSE);
+    EXPECT_GE(r.right - r.left, 0);
+    EXPECT_LE(r.right - r.left, 100);
+    EXPECT_GE(r.bottom - r.top, 0);
+    EXPECT_LE(r.bottom - r.top, 100);
+  }
+  ctrl->m_pHost = nullptr;
 }
 
 }  // namespace
