@@ -187,6 +187,24 @@ HRESULT COleControl::OnActivateInPlace(BOOL bUIActivate, LPMSG) {
   return S_OK;
 }
 
+namespace {
+
+void TakeFocusOnPress(const COleControl& ctrl) {
+  if (ctrl.m_bInPlaceActive && ctrl.m_hWnd && ::GetFocus() != ctrl.m_hWnd) ::SetFocus(ctrl.m_hWnd);
+}
+
+}  // namespace
+
+void COleControl::OnLButtonDown(UINT nFlags, CPoint point) {
+  TakeFocusOnPress(*this);
+  CWnd::OnLButtonDown(nFlags, point);
+}
+
+void COleControl::OnRButtonDown(UINT nFlags, CPoint point) {
+  TakeFocusOnPress(*this);
+  CWnd::OnRButtonDown(nFlags, point);
+}
+
 BOOL COleControl::OnProperties(LPMSG, HWND hWndParent, LPCRECT) {
   ULONG count = 0;
   LPCLSID ids = GetPropPageIDs(count);

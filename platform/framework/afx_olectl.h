@@ -63,6 +63,12 @@ class COleControl : public CWnd, public COleDispatchTarget {
   IOleInPlaceFrame* m_pInPlaceFrame = nullptr;
   HWND m_hWndOuter;  // the control window, or the clipping window that holds it
 
+  // ---- Default button handling ---------------------------------------------------------------
+  // A press on an in-place active control gives its window the keyboard focus, as a list box takes
+  // it, so that keys reach the control after a click; then the window's default processing.
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+
   // ---- Overridables --------------------------------------------------------------------------
   virtual void GetClassID(CLSID* pClsid) { *pClsid = CLSID_NULL; }
   virtual UINT GetUserTypeNameID() { return 0; }

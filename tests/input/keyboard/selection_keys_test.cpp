@@ -204,6 +204,26 @@ TEST_F(SelectionKeys, TheNoteEditorsFollowTheCurrentItemInTheDetailRows) {
   EXPECT_TRUE(IsWindowVisible(keywords));
 }
 
+// After the focus went elsewhere (Tab to the host's own windows), a click brings the keys back.
+TEST_F(SelectionKeys, AClickGivesTheControlTheKeyboardFocusAgain) {
+  Layout(1, 1, kTextList, 20, 400, 300);
+  for (const platform::MouseButton button :
+       {platform::MouseButton::Left, platform::MouseButton::Right}) {
+    ::SetFocus(site);
+    platform::headless::PumpMessages();
+    ASSERT_EQ(::GetFocus(), site);
+    RECT cell;
+    ctrl->ItemRect(3, &cell);
+    platform::headless::Click(platform::headless::At(hwnd, cell.left + 5, cell.top + 5), button);
+    platform::headless::PumpMessages();
+    EXPECT_EQ(::GetFocus(), hwnd);
+    platform::headless::Advance(1000);  // no double click
+  }
+  ASSERT_EQ(ctrl->m_iCurItem, 3);
+  Press(VK_DOWN);
+  EXPECT_EQ(ctrl->m_iCurItem, 4);
+}
+
 TEST_F(SelectionKeys, TheNoteEditorsStayHiddenOutsideTheDetailRows) {
   Layout(3, 1, kDetail, 12, 400, 300);
   Place(1, 1);
