@@ -10,7 +10,6 @@
 namespace mosaro::fuzz {
 namespace {
 
-constexpr const char* kSiteClass = "MosaroFuzzSite";
 constexpr int kPumpLimit = 20000;
 
 [[noreturn]] void Fail(const char* what) {
@@ -18,24 +17,12 @@ constexpr int kPumpLimit = 20000;
   std::abort();
 }
 
-HWND MakeSiteWindow() {
-  static const bool registered = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = kSiteClass;
-    return RegisterClass(&wc) != 0;
-  }();
-  if (!registered) return HWND();
-  return CreateWindowEx(0, kSiteClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, HWND(), HMENU(), HINSTANCE(),
-                        nullptr);
-}
-
 }  // namespace
 
 ControlRig::ControlRig(IThumbHost* host, int width, int height) {
   if (!platform::headless::Install()) Fail("the headless backend cannot be installed (windows left alive)");
   startWindows_ = platform::window::LiveWindowCount();
-  site_ = MakeSiteWindow();
+  site_ = test::CreateSiteWindow(800, 600);
   if (!site_) Fail("no site window");
   container_ = std::make_unique<test::TestContainer>(site_);
   container_->SetHost(host);

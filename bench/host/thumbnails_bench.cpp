@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/photo_folder.h"
+#include "bench/support/vipsthumbnail.h"
 #include "host/entry_table.h"
 #include "host/folder_scan.h"
 #include "host/thumbnail_pool.h"
@@ -63,30 +64,11 @@ void BM_PoolThumbnailsIntoDesktopCache(benchmark::State& state) { run_pool(state
 // JPEG thumbnails.
 void BM_Vipsthumbnail(benchmark::State& state) {
   const PictureSet& set = picture_set();
-  if (std::system("command -v vipsthumbnail >/dev/null 2>&1") != 0) {
-    state.SkipWithError("vipsthumbnail is not installed (Debian package libvips-tools)");
-    return;
-  }
-  const std::string out = temp_root() + "/mosaro-bench-vips";
-  const std::string command = "cd '" + set.folder + "' && ls | grep '\\.jpg$' | VIPS_CONCURRENCY=1 xargs -P " +
-                              std::to_string(threads()) + " -n 50 vipsthumbnail -s 128 -o '" + out + "/%s.jpg'";
-  std::size_t made = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    remove_tree(out);
-    ::mkdir(out.c_str(), 0700);
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("vipsthumbnail failed");
-      return;
-    }
-    state.PauseTiming();
-    made += host::scan_folder(out).size();
-    state.ResumeTiming();
-  }
+  const auto made = bench_support::run_vipsthumbnail(state, set, temp_root() + "/mosaro-bench-vips", "128", threads());
+  if (!made) return;
   state.counters["pictures"] = double(set.files.size());
   state.counters["threads"] = threads();
-  state.counters["thumbnails_per_s"] = benchmark::Counter(double(made), benchmark::Counter::kIsRate);
+  state.counters["thumbnails_per_s"] = benchmark::Counter(double(*made), benchmark::Counter::kIsRate);
 }
 
 // Scanning a folder of 10^5 files in batches of 1024, as the window thread would take them.

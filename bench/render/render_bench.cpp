@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/photo_folder.h"
+#include "bench/support/vipsthumbnail.h"
 #include "host/folder_scan.h"
 
 extern char** environ;
@@ -112,31 +113,9 @@ void BM_MosaroRenderSecondVisit(benchmark::State& state) {
 
 // vipsthumbnail making 160x120 thumbnails (the catalogue's box), `processes` at once, 50 files each.
 void run_vips(benchmark::State& state, unsigned processes) {
-  const PictureSet& set = picture_set();
-  if (std::system("command -v vipsthumbnail >/dev/null 2>&1") != 0) {
-    state.SkipWithError("vipsthumbnail is not installed (Debian package libvips-tools)");
-    return;
-  }
-  const std::string out = temp_root() + "/mosaro-bench-render-vips";
-  const std::string concurrency = processes > 1 ? "VIPS_CONCURRENCY=1 " : "";
-  const std::string command = "cd '" + set.folder + "' && ls | grep '\\.jpg$' | " + concurrency + "xargs -P " +
-                              std::to_string(processes) + " -n " + (processes > 1 ? "50" : "100000") +
-                              " vipsthumbnail -s 160x120 -o '" + out + "/%s.jpg'";
-  std::size_t made = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    remove_tree(out);
-    ::mkdir(out.c_str(), 0700);
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("vipsthumbnail failed");
-      return;
-    }
-    state.PauseTiming();
-    made += host::scan_folder(out).size();
-    state.ResumeTiming();
-  }
-  report(state, made);
+  const auto made = bench_support::run_vipsthumbnail(state, picture_set(), temp_root() + "/mosaro-bench-render-vips",
+                                                     "160x120", processes);
+  if (made) report(state, *made);
 }
 
 void BM_VipsthumbnailProcessPerCore(benchmark::State& state) { run_vips(state, threads()); }

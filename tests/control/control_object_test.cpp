@@ -30,21 +30,8 @@ namespace {
 
 using mosaro::test::HostOp;
 using mosaro::test::RecordingHost;
+using mosaro::test::CreateSiteWindow;
 using mosaro::test::TestContainer;
-
-constexpr const char* kSiteClass = "MosaroControlTestSite";
-
-HWND MakeSiteWindow() {
-  static const bool registered = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = kSiteClass;
-    return RegisterClass(&wc) != 0;
-  }();
-  if (!registered) return HWND();
-  return CreateWindowEx(0, kSiteClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(), HINSTANCE(),
-                        nullptr);
-}
 
 RECT Rect(LONG l, LONG t, LONG r, LONG b) { return RECT{l, t, r, b}; }
 
@@ -79,7 +66,7 @@ class ControlObjectTest : public ::testing::Test {
     startWindows_ = platform::window::LiveWindowCount();
     startGdi_ = platform::gdi::GetLiveCounts();
     startCursors_ = platform::LiveCursorCount();
-    site_ = MakeSiteWindow();
+    site_ = CreateSiteWindow(640, 480);
     ASSERT_TRUE(site_);
     container_ = std::make_unique<TestContainer>(site_);
     container_->SetHost(&host_);

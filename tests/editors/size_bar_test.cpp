@@ -20,22 +20,12 @@
 namespace mosaro::test {
 namespace {
 
-constexpr const char* kSiteClass = "MosaroSizeBarTestSite";
-
 class SizeBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(platform::headless::Install());
     startWindows_ = platform::window::LiveWindowCount();
-    static const bool registered = [] {
-      WNDCLASS wc{};
-      wc.lpfnWndProc = DefWindowProc;
-      wc.lpszClassName = kSiteClass;
-      return RegisterClass(&wc) != 0;
-    }();
-    ASSERT_TRUE(registered);
-    site_ = CreateWindowEx(0, kSiteClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(),
-                           HINSTANCE(), nullptr);
+    site_ = CreateSiteWindow(640, 480);
     ASSERT_TRUE(site_);
     container_ = std::make_unique<TestContainer>(site_);
     container_->SetRects({0, 0, 400, 300}, {0, 0, 400, 300});

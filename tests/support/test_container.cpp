@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/window/api.h"
+
 namespace mosaro::test {
 
 namespace {
@@ -255,6 +257,18 @@ STDMETHODIMP TestContainer::Frame::EnableModeless(BOOL) {
 STDMETHODIMP TestContainer::Frame::TranslateAccelerator(LPMSG, WORD) {
   owner->Log("Frame.TranslateAccelerator");
   return S_FALSE;
+}
+
+HWND CreateSiteWindow(int width, int height) {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "MosaroTestSite";
+    return RegisterClass(&wc) != 0;
+  }();
+  if (!registered) return HWND();
+  return CreateWindowEx(0, "MosaroTestSite", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, HWND(), HMENU(),
+                        HINSTANCE(), nullptr);
 }
 
 }  // namespace mosaro::test

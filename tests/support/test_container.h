@@ -15,6 +15,10 @@
 
 namespace mosaro::test {
 
+// A visible top-level window of width x height at the screen's origin, of a class with default
+// processing, for a container to put a control into; null when it cannot be made.
+HWND CreateSiteWindow(int width, int height);
+
 class TestContainer {
  public:
   // hWndSite: the window the control is put into.

@@ -10,20 +10,6 @@
 namespace mosaro::test {
 namespace {
 
-constexpr const char* kSiteClass = "MosaroAutomationTestSite";
-
-HWND MakeSiteWindow() {
-  static const bool registered = [] {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = kSiteClass;
-    return RegisterClass(&wc) != 0;
-  }();
-  if (!registered) return HWND();
-  return CreateWindowEx(0, kSiteClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU(), HINSTANCE(),
-                        nullptr);
-}
-
 // The control window's own procedure, and the paints that reached it through the subclass below.
 WNDPROC g_controlProc = nullptr;
 int g_paints = 0;
@@ -43,7 +29,7 @@ void AutomationTest::SetUp() {
   ModuleStatusImages();
   startWindows_ = platform::window::LiveWindowCount();
   startGdi_ = platform::gdi::GetLiveCounts();
-  site = MakeSiteWindow();
+  site = CreateSiteWindow(640, 480);
   ASSERT_TRUE(site);
   container = std::make_unique<TestContainer>(site);
   container->SetHost(&host);
