@@ -17,21 +17,12 @@ constexpr std::array<DWORD, 16> kPalette = {
 constexpr std::uint8_t kFace = 7;   // silver: the button face
 constexpr std::uint8_t kFrame = 0;  // black thumbnail frames
 
-// Pixels addressed top row first, two to a byte (high nibble left); rows are stored bottom-up.
-void SetPixel(platform::BitmapImage& image, LONG x, LONG y, std::uint8_t index) {
-  const std::size_t stride = platform::BitmapRowBytes(image.width, image.bitCount);
-  const std::size_t row = static_cast<std::size_t>(image.height - 1 - y);
-  std::uint8_t& byte = image.rows[row * stride + static_cast<std::size_t>(x / 2)];
-  byte = (x % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | (index << 4))
-                      : static_cast<std::uint8_t>((byte & 0xF0) | index);
-}
-
 // A framed thumbnail of 6 by 6 pixels at left, top: a sky over a ground.
 void DrawThumbnail(platform::BitmapImage& image, LONG left, LONG top, std::uint8_t sky, std::uint8_t ground) {
   for (LONG y = 0; y < 6; ++y) {
     for (LONG x = 0; x < 6; ++x) {
       const bool edge = x == 0 || y == 0 || x == 5 || y == 5;
-      SetPixel(image, left + x, top + y, edge ? kFrame : (y < 3 ? sky : ground));
+      platform::SetPalettePixel(image, left + x, top + y, edge ? kFrame : (y < 3 ? sky : ground));
     }
   }
 }

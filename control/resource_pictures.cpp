@@ -49,13 +49,8 @@ int LineWidth(std::string_view text) {
 // Pixels addressed top row first; stored bottom-up.
 class Canvas {
  public:
-  explicit Canvas(platform::BitmapImage& image)
-      : image_(image), stride_(platform::BitmapRowBytes(image.width, image.bitCount)) {}
-  void Set(int x, int y, std::uint8_t index) {
-    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
-    const std::size_t row = static_cast<std::size_t>(image_.height - 1 - y);
-    image_.rows[row * stride_ + static_cast<std::size_t>(x)] = index;
-  }
+  explicit Canvas(platform::BitmapImage& image) : image_(image) {}
+  void Set(int x, int y, std::uint8_t index) { platform::SetPalettePixel(image_, x, y, index); }
   void Fill(int left, int top, int right, int bottom, std::uint8_t index) {
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) Set(x, y, index);
@@ -63,7 +58,6 @@ class Canvas {
 
  private:
   platform::BitmapImage& image_;
-  std::size_t stride_;
 };
 
 void DrawLine(Canvas& canvas, std::string_view text, int top) {

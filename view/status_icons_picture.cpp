@@ -18,13 +18,10 @@ constexpr DWORD kPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080
 class Marker {
  public:
   Marker(platform::BitmapImage& image, int index)
-      : image_(image), left_(index * STATUS_ICON_SIZE), stride_(platform::BitmapRowBytes(image.width, 4)) {}
+      : image_(image), left_(index * STATUS_ICON_SIZE) {}
   void Set(int x, int y, std::uint8_t c) {
     if (x < 0 || y < 0 || x >= STATUS_ICON_SIZE || y >= STATUS_ICON_SIZE) return;
-    const int px = left_ + x;
-    std::uint8_t& byte =
-        image_.rows[static_cast<std::size_t>(image_.height - 1 - y) * stride_ + static_cast<std::size_t>(px / 2)];
-    byte = (px % 2) ? static_cast<std::uint8_t>((byte & 0xF0) | c) : static_cast<std::uint8_t>((byte & 0x0F) | (c << 4));
+    platform::SetPalettePixel(image_, left_ + x, y, c);
   }
   void Fill(int l, int t, int r, int b, std::uint8_t c) {
     for (int y = t; y < b; ++y)
@@ -42,7 +39,6 @@ class Marker {
  private:
   platform::BitmapImage& image_;
   int left_;
-  std::size_t stride_;
 };
 
 // 0: a red circled letter C.

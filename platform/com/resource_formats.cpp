@@ -42,6 +42,18 @@ std::size_t BitmapRowBytes(LONG width, WORD bitCount) {
   return ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
 }
 
+void SetPalettePixel(BitmapImage& image, LONG x, LONG y, std::uint8_t index) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+  const std::size_t row = static_cast<std::size_t>(image.height - 1 - y) * BitmapRowBytes(image.width, image.bitCount);
+  if (image.bitCount == 8) {
+    image.rows[row + static_cast<std::size_t>(x)] = index;
+  } else if (image.bitCount == 4) {
+    std::uint8_t& byte = image.rows[row + static_cast<std::size_t>(x / 2)];
+    byte = (x % 2 == 0) ? static_cast<std::uint8_t>((byte & 0x0F) | (index << 4))
+                        : static_cast<std::uint8_t>((byte & 0xF0) | (index & 0x0F));
+  }
+}
+
 Resource BitmapResource(WORD id, const BitmapImage& image) {
   ByteWriter w;
   // The classic packed layout: a 40-byte header, the colour table, then the rows.

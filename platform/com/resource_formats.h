@@ -25,6 +25,9 @@ struct BitmapImage {
 };
 // Bytes per stored row.
 std::size_t BitmapRowBytes(LONG width, WORD bitCount);
+// Sets the palette index of a 4- or 8-bit image's pixel, addressed top row first (rows are stored
+// bottom-up; two 4-bit pixels to a byte, the left one in the high nibble). Points outside are ignored.
+void SetPalettePixel(BitmapImage& image, LONG x, LONG y, std::uint8_t index);
 // A packed bitmap resource; the image's rows must match its size.
 Resource BitmapResource(WORD id, const BitmapImage& image);
 // The image of a packed bitmap; nullopt when the data is damaged (sizes, depth, palette, rows).
