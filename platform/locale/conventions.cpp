@@ -16,6 +16,7 @@ class CategoryLocale {
  public:
   CategoryLocale(int mask, const std::string& name) {
     loc_ = newlocale(mask, name.c_str(), static_cast<locale_t>(0));
+    installed_ = loc_ != static_cast<locale_t>(0);
     if (!loc_) loc_ = newlocale(mask, "C", static_cast<locale_t>(0));
   }
   ~CategoryLocale() {
@@ -27,12 +28,19 @@ class CategoryLocale {
     const char* v = loc_ ? nl_langinfo_l(item, loc_) : nullptr;
     return v ? std::string(v) : std::string();
   }
+  // False when the named locale is not installed and "C" stands in for it.
+  bool Installed() const { return installed_; }
 
  private:
   locale_t loc_ = static_cast<locale_t>(0);
+  bool installed_ = false;
 };
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A separator is one ASCII character other than a blank: the byte of a multi-byte character (the
+// Japanese formats put year, month and hour signs there) would make a broken one-byte text.
+bool IsSeparatorByte(char c) { return c != ' ' && static_cast<unsigned char>(c) < 0x80; }
 
 // Picture text of one strftime directive; empty for those a short date has no use for.
 std::string_view DatePictureOf(char directive, bool unpadded) {
@@ -64,7 +72,7 @@ void ReadTimeFormat(std::string_view fmt, const std::string& ampmFormat, TimeSty
   bool afterHour = false;
   for (std::size_t i = 0; i < fmt.size(); ++i) {
     if (fmt[i] != '%') {
-      if (afterHour && style.separator.empty() && fmt[i] != ' ') style.separator.assign(1, fmt[i]);
+      if (afterHour && style.separator.empty() && IsSeparatorByte(fmt[i])) style.separator.assign(1, fmt[i]);
       continue;
     }
     while (i + 1 < fmt.size() && std::string_view("-_0^#EO").find(fmt[i + 1]) != std::string_view::npos) ++i;
@@ -168,7 +176,7 @@ std::string PictureFromDateFormat(std::string_view fmt, std::string* separator, 
   int firstField = -1;
   for (std::size_t i = 0; i < fmt.size(); ++i) {
     if (fmt[i] != '%') {
-      if (!picture.empty() && sep.empty() && fmt[i] != ' ') sep.assign(1, fmt[i]);
+      if (!picture.empty() && sep.empty() && IsSeparatorByte(fmt[i])) sep.assign(1, fmt[i]);
       if (IsAsciiLetter(fmt[i])) {
         picture += '\'';
         picture += fmt[i];
@@ -214,7 +222,12 @@ LocaleConventions ReadConventions(const std::string& posixName) {
   if (!style.separator.empty()) c.timeSeparator = style.separator;
   c.am = time.Item(AM_STR);
   c.pm = time.Item(PM_STR);
+  c.regionalTime = time.Installed() && !IsNeutralLocaleName(posixName);
   return c;
+}
+
+bool IsNeutralLocaleName(std::string_view name) {
+  return name == "C" || name == "POSIX" || name.substr(0, 2) == "C.";
 }
 
 bool PosixLocaleAvailable(const std::string& posixName) {
@@ -243,6 +256,7 @@ std::shared_ptr<const LocaleConventions> CurrentConventions() {
     c.hourLeadingZero = t.hourLeadingZero;
     c.am = t.am;
     c.pm = t.pm;
+    c.regionalTime = t.regionalTime;
   }
   auto shared = std::make_shared<const LocaleConventions>(std::move(c));
   cache.byName.emplace(key, shared);

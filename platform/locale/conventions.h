@@ -24,6 +24,9 @@ struct LocaleConventions {
   bool hourLeadingZero = true;
   std::string am;
   std::string pm;
+  // The date and time values come from a locale the user chose (installed, neither "C" nor
+  // "POSIX"); the neutral locales leave the classic defaults in force.
+  bool regionalTime = false;
 };
 
 // Digit groups counted from the decimal separator leftwards; the last size repeats when
@@ -49,6 +52,8 @@ std::string PictureFromDateFormat(std::string_view dateFormat, std::string* sepa
 // category whose locale is not installed falls back to "C".
 LocaleConventions ReadConventions(const std::string& posixName);
 bool PosixLocaleAvailable(const std::string& posixName);
+// "C", "POSIX" and "C.UTF-8": locales that stand for no regional choice.
+bool IsNeutralLocaleName(std::string_view name);
 
 // Conventions for LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT: those of the override when one
 // is set, else of the environment (LC_ALL, LC_NUMERIC / LC_TIME, LANG), cached per locale name.

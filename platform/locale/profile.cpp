@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/locale/ini_file.h"
+#include "platform/locale/intl_defaults.h"
 
 namespace platform {
 namespace {
@@ -144,8 +145,12 @@ std::string PrivateProfilePath(const std::string& fileName) {
 
 }  // namespace platform
 
+// The user's profile answers a date or time key it lacks from the regional settings before the
+// caller's default.
 DWORD GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size) {
-  return platform::ReadProfileString(platform::ProfilePath(), section, key, defaultValue, buf, size);
+  std::optional<std::string> regional = platform::RegionalIntlValue(section, key);
+  return platform::ReadProfileString(platform::ProfilePath(), section, key,
+                                     regional ? regional->c_str() : defaultValue, buf, size);
 }
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size,
@@ -155,6 +160,8 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
+  if (std::optional<std::string> regional = platform::RegionalIntlValue(section, key))
+    defaultValue = static_cast<INT>(platform::ParseProfileInt(*regional));
   return platform::ReadProfileInt(platform::ProfilePath(), section, key, defaultValue);
 }
 

@@ -1,8 +1,9 @@
 // The user's profile (WIN.INI): GetProfileString and GetProfileInt over an INI file, and the
 // private-profile forms over a named file. The profile's place is the setting MOSARO_PROFILE,
 // else $XDG_CONFIG_HOME/mosaro/win.ini (~/.config/mosaro/win.ini without XDG_CONFIG_HOME).
-// A missing file, section or key gives the caller's default. The file is read on every call, so
-// changes made by other programs are seen at once.
+// A missing file, section or key gives the caller's default; for the date and time keys of the
+// "Intl" section the user's regional settings answer first (see intl_defaults.h). The file is
+// read on every call, so changes made by other programs are seen at once.
 #pragma once
 
 #include <string>

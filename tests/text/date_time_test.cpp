@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "platform/locale/conventions.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,14 +28,20 @@ class DateTimeTest : public ::testing::Test {
     profile_ = dir_ / "profile.ini";
     ::setenv("MOSARO_PROFILE", profile_.c_str(), 1);
     SetZone("UTC0");
-    ResetDateSettingsForTesting();
+    UseLocale("C");  // the classic defaults, whatever locale the tests run under
   }
   void TearDown() override {
+    platform::SetLocaleOverride(std::nullopt);
     ResetDateSettingsForTesting();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
 
+  // Chooses the POSIX locale behind the regional settings; the settings are read anew.
+  static bool UseLocale(const char* name) {
+    ResetDateSettingsForTesting();
+    return platform::SetLocaleOverride(std::string(name));
+  }
   void WriteIntl(const std::string& keys) {
     std::ofstream(profile_) << "[Other]\nsDate=#\n[Intl]\n" << keys;
   }
@@ -118,6 +126,31 @@ TEST_F(DateTimeTest, PictureAndClockCases) {
     WriteIntl(c.intl);
     ResetDateSettingsForTesting();
     EXPECT_EQ(Format(c.when, c.parts), c.expected) << c.name;
+  }
+}
+
+// Without "Intl" values of its own the profile answers from the locale; its own values win.
+TEST_F(DateTimeTest, RegionalSettingsComeFromTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* intl;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "", "07.03.1998 09:05:03"},
+      {"en_GB.UTF-8", "", "07/03/98 09:05:03"},
+      {"en_US.UTF-8", "", "03/07/1998 09:05:03 AM"},
+      {"ja_JP.UTF-8", "", "1998\u5e7403\u670807\u65e5 09:05:03"},
+      {"C", "", "3/7/98  9:05:03 AM"},
+      {"de_DE.UTF-8", "sShortDate=yy.M.d\niTime=0\n", "98.3.7 09:05:03 AM"},
+      {"en_GB.UTF-8", "iTLZero=0\nsTime=.\n", "07/03/98  9.05.03"},
+      {"ja_JP.UTF-8", "sShortDate=d/m/yy\nsDate=-\n", "7-3-98 09:05:03"},
+      {"C", "iTime=1\n", "3/7/98  9:05:03"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(UseLocale(c.locale)) << c.locale << " is not installed; scripts/setup generates it";
+    WriteIntl(c.intl);
+    EXPECT_EQ(Format(kMorning), c.expected) << c.locale << " with " << c.intl;
   }
 }
 

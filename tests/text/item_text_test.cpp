@@ -46,7 +46,8 @@ class ItemTextTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("mosaro-itemtext-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "win.ini") << "[Intl]\n";
+    // The classic date settings written out: the US locale below would otherwise answer its own.
+    std::ofstream(dir_ / "win.ini") << "[Intl]\nsShortDate=m/d/yy\nsDate=/\nsTime=:\niTime=0\niTLZero=0\n";
     ::setenv("MOSARO_PROFILE", (dir_ / "win.ini").c_str(), 1);
     ::setenv("TZ", "UTC0", 1);
     ::tzset();

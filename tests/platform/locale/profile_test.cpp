@@ -13,6 +13,7 @@
 namespace {
 
 using mosaro_test::ScopedEnv;
+using mosaro_test::ScopedLocale;
 using mosaro_test::TempDir;
 
 constexpr const char* kWinIni =
@@ -43,6 +44,7 @@ class ProfileTest : public ::testing::Test {
     return buf.data();
   }
 
+  ScopedLocale neutral_{"C"};  // the classic defaults, whatever locale the tests run under
   TempDir dir_;
   std::string file_;
   ScopedEnv profile_;
@@ -183,6 +185,85 @@ TEST(PrivateProfile, RelativeNamesLiveBesideTheProfile) {
   GetPrivateProfileString("A", "k", "", buf.data(), buf.size(), nullptr);
   EXPECT_STREQ(buf.data(), "profile");
   EXPECT_EQ(GetPrivateProfileInt("A", "k", 4, "missing.ini"), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The date and time keys of "Intl" follow the user's locale where the profile holds none.
+TEST(RegionalProfile, IntlKeysFollowTheLocaleWhenTheProfileHasNone) {
+  struct Case {
+    const char* locale;
+    const char* shortDate;
+    const char* date;
+    const char* time;
+    UINT iTime;
+    UINT iTLZero;
+    UINT iDate;
+  };
+  TempDir dir;
+  ScopedEnv profile("MOSARO_PROFILE", dir.Write("win.ini", "[Intl]\nsList=;\n"));
+  for (const Case& c : {Case{"de_DE.UTF-8", "dd.MM.yyyy", ".", ":", 1, 1, 1},
+                        Case{"en_GB.UTF-8", "dd/MM/yy", "/", ":", 1, 1, 1},
+                        Case{"en_US.UTF-8", "MM/dd/yyyy", "/", ":", 0, 1, 0},
+                        Case{"ja_JP.UTF-8", "yyyy\u5e74MM\u6708dd\u65e5", "/", ":", 1, 1, 2}}) {
+    ScopedLocale locale(c.locale);
+    MOSARO_REQUIRE_LOCALE(locale);
+    std::array<char, 64> buf{};
+    GetProfileString("Intl", "sShortDate", "m/d/yy", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), c.shortDate) << c.locale;
+    GetProfileString("intl", "SDATE", "#", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), c.date) << c.locale;
+    GetProfileString("Intl", "sTime", "#", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), c.time) << c.locale;
+    EXPECT_EQ(GetProfileInt("Intl", "iTime", 7), c.iTime) << c.locale;
+    EXPECT_EQ(GetProfileInt("Intl", "iTLZero", 7), c.iTLZero) << c.locale;
+    EXPECT_EQ(GetProfileInt("Intl", "iDate", 7), c.iDate) << c.locale;
+    // Keys that are no date or time setting, and other sections, keep the caller's default.
+    EXPECT_EQ(GetProfileInt("Intl", "iCountry", 7), 7u) << c.locale;
+    EXPECT_EQ(GetProfileInt("Other", "iTime", 7), 7u) << c.locale;
+  }
+}
+
+TEST(RegionalProfile, AmAndPmTextsComeWhole) {
+  TempDir dir;
+  ScopedEnv profile("MOSARO_PROFILE", dir.Write("win.ini", ""));
+  ScopedLocale locale("ja_JP.UTF-8");
+  MOSARO_REQUIRE_LOCALE(locale);
+  std::array<char, 32> buf{};
+  GetProfileString("Intl", "s1159", "AM", buf.data(), buf.size());
+  EXPECT_STREQ(buf.data(), "\u5348\u524d");
+  GetProfileString("Intl", "s2359", "PM", buf.data(), buf.size());
+  EXPECT_STREQ(buf.data(), "\u5348\u5f8c");
+}
+
+TEST(RegionalProfile, TheProfilesOwnValueWinsAndNeutralLocalesKeepTheDefaults) {
+  TempDir dir;
+  ScopedEnv profile("MOSARO_PROFILE", dir.Write("win.ini", "[intl]\nsShortDate=yy.M.d\niTime=0\nsTime=\n"));
+  {
+    ScopedLocale locale("de_DE.UTF-8");
+    MOSARO_REQUIRE_LOCALE(locale);
+    std::array<char, 64> buf{};
+    GetProfileString("Intl", "sShortDate", "m/d/yy", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), "yy.M.d");
+    EXPECT_EQ(GetProfileInt("Intl", "iTime", 7), 0u);
+    // An empty text is a value of the profile's own; an empty number is none.
+    EXPECT_EQ(GetProfileString("Intl", "sTime", ":", buf.data(), buf.size()), 0u);
+    GetProfileString("Intl", "sDate", "/", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), ".");
+    // A private profile is no regional setting.
+    EXPECT_EQ(GetPrivateProfileString("Intl", "sDate", "/", buf.data(), buf.size(), "other.ini"), 1u);
+    EXPECT_STREQ(buf.data(), "/");
+  }
+  for (const char* neutral : {"C", "POSIX", "C.UTF-8"}) {
+    ScopedLocale locale(neutral);
+    MOSARO_REQUIRE_LOCALE(locale);
+    std::array<char, 64> buf{};
+    GetProfileString("Intl", "sDate", "/", buf.data(), buf.size());
+    EXPECT_STREQ(buf.data(), "/") << neutral;
+    EXPECT_EQ(GetProfileInt("Intl", "iTLZero", 0), 0u) << neutral;
+  }
 }
 
 }  // namespace
