@@ -14,6 +14,8 @@ Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_png(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_gif(std::FILE* file, const Size* box);
+Result<DecodedPicture> decode_tiff(std::FILE* file, const Size* box);
+Result<DecodedPicture> decode_bmp(std::FILE* file, const Size* box);
 
 // Pictures with more pixels than this are described but not decoded: a hostile header must not keep a worker
 // busy for minutes.

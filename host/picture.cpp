@@ -11,6 +11,8 @@ std::string_view format_name(PictureFormat format) {
     case PictureFormat::Png: return "PNG";
     case PictureFormat::Webp: return "WebP";
     case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Tiff: return "TIFF";
+    case PictureFormat::Bmp: return "BMP";
     case PictureFormat::Unknown: break;
   }
   return "unknown";

@@ -11,7 +11,8 @@ namespace host {
 // Colour type codes as the records carry them.
 enum class ColourType : std::uint16_t { Gray = 1, Palette = 2, Rgb = 3, Cmyk = 4, None = 255 };
 
-enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp, Gif };
+// Stored in the catalogue by number: new formats go at the end.
+enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp, Gif, Tiff, Bmp };
 
 std::string_view format_name(PictureFormat format);
 

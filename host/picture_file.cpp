@@ -10,13 +10,16 @@
 namespace host {
 namespace {
 
+// Enough of a file's start to tell every format, SVG's XML prologue included.
+constexpr std::size_t kSniffBytes = 256;
+
 Result<DecodedPicture> decode(std::string_view path, const Size* box) {
   auto opened = open_regular_file(path);
   if (!opened) return opened.error();
   std::string shown = quoted(file_name(path));
   shown.append(": ");
   if (opened->size == 0) return Error{shown + "the file is empty"};
-  std::array<unsigned char, 16> head{};
+  std::array<unsigned char, kSniffBytes> head{};
   const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
   std::rewind(opened->file.get());
   Result<DecodedPicture> result = Error{shown + "not a picture in a known format"};
@@ -25,6 +28,8 @@ Result<DecodedPicture> decode(std::string_view path, const Size* box) {
     case PictureFormat::Png: result = codecs::decode_png(opened->file.get(), box); break;
     case PictureFormat::Webp: result = codecs::decode_webp(opened->file.get(), box); break;
     case PictureFormat::Gif: result = codecs::decode_gif(opened->file.get(), box); break;
+    case PictureFormat::Tiff: result = codecs::decode_tiff(opened->file.get(), box); break;
+    case PictureFormat::Bmp: result = codecs::decode_bmp(opened->file.get(), box); break;
     case PictureFormat::Unknown: return result;
   }
   if (!result) return Error{shown + result.error().message};
@@ -42,13 +47,17 @@ PictureFormat sniff_format(std::span<const unsigned char> head) {
     return PictureFormat::Webp;
   if (head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
     return PictureFormat::Gif;
+  if (head.size() >= 4 && (std::memcmp(head.data(), "II*\0", 4) == 0 || std::memcmp(head.data(), "MM\0*", 4) == 0 ||
+                           std::memcmp(head.data(), "II+\0", 4) == 0 || std::memcmp(head.data(), "MM\0+", 4) == 0))
+    return PictureFormat::Tiff;
+  if (head.size() >= 18 && head[0] == 'B' && head[1] == 'M') return PictureFormat::Bmp;
   return PictureFormat::Unknown;
 }
 
 PictureFormat sniff_file(std::string_view path) {
   auto opened = open_regular_file(path);
   if (!opened) return PictureFormat::Unknown;
-  std::array<unsigned char, 16> head{};
+  std::array<unsigned char, kSniffBytes> head{};
   const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
   return sniff_format({head.data(), n});
 }

@@ -9,32 +9,21 @@
 #include <vector>
 
 #include "host/codecs.h"
+#include "host/decode_support.h"
 #include "host/exif.h"
 
 namespace host::codecs {
 namespace {
-
-constexpr long kMaxFileBytes = 256L * 1024 * 1024;
 
 struct DemuxDeleter {
   void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
 };
 using Demux = std::unique_ptr<WebPDemuxer, DemuxDeleter>;
 
-Result<std::vector<std::uint8_t>> read_all(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return Error{"WebP: the file cannot be read"};
-  const long size = std::ftell(file);
-  if (size < 0 || size > kMaxFileBytes) return Error{"WebP: the file is too large"};
-  std::rewind(file);
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-  if (std::fread(data.data(), 1, data.size(), file) != data.size()) return Error{"WebP: the file cannot be read"};
-  return data;
-}
-
 }  // namespace
 
 Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box) {
-  auto data = read_all(file);
+  auto data = read_whole_file(file, "WebP");
   if (!data) return data.error();
   const WebPData whole{data->data(), data->size()};
   WebPDemuxState state{};

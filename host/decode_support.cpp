@@ -1,0 +1,50 @@
+#include "host/decode_support.h"
+
+#include "host/codecs.h"
+#include "host/downscale.h"
+
+namespace host::codecs {
+
+Result<std::vector<std::uint8_t>> read_whole_file(std::FILE* file, std::string_view format) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return format_error(format, "the file cannot be read");
+  const long size = std::ftell(file);
+  if (size < 0) return format_error(format, "the file cannot be read");
+  if (size > kMaxWholeFileBytes) return format_error(format, "the file is too large");
+  std::rewind(file);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+  if (std::fread(data.data(), 1, data.size(), file) != data.size()) return format_error(format, "the file cannot be read");
+  return data;
+}
+
+bool beyond_pixel_cap(std::int64_t width, std::int64_t height) {
+  return width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMaxDecodePixels;
+}
+
+Error format_error(std::string_view format, std::string_view message) {
+  std::string text(format);
+  text.append(": ");
+  text.append(message);
+  return Error{std::move(text)};
+}
+
+Bitmap scale_pixels(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, int channels, bool bgra,
+                    Size target) {
+  AreaDownscaler scaler(size, target);
+  std::vector<std::uint8_t> row(std::size_t(size.width) * 4);
+  for (int y = 0; y < size.height; ++y) {
+    const std::size_t start = std::size_t(y) * stride;
+    if (start + std::size_t(size.width) * std::size_t(channels) > pixels.size()) break;
+    const std::uint8_t* s = pixels.data() + start;
+    for (int x = 0; x < size.width; ++x, s += channels) {
+      std::uint8_t* o = &row[std::size_t(x) * 4];
+      o[0] = bgra ? s[0] : s[2];
+      o[1] = s[1];
+      o[2] = bgra ? s[2] : s[0];
+      o[3] = channels == 4 ? s[3] : 255;
+    }
+    scaler.push_row(row);
+  }
+  return scaler.take();
+}
+
+}  // namespace host::codecs

@@ -1,0 +1,121 @@
+#include "encoded_pictures.h"
+
+#include "test_pictures.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace host_test {
+
+bool program_available(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const std::string candidate = std::string(dirs.substr(0, colon)) + "/" + std::string(name);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+  }
+  return false;
+}
+
+int run_program(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+void set_rgb8_fields(TIFF* tif, int w, int h) {
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(16));
+}
+
+}  // namespace
+
+void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (tif == nullptr) throw std::runtime_error("cannot write " + path);
+  set_rgb8_fields(tif, w, h);
+  std::vector<std::uint8_t> icc;
+  if (linear_profile) {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* curves[3] = {linear, linear, linear};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    icc.resize(size);
+    cmsSaveProfileToMem(profile, icc.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(linear);
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
+  }
+  std::vector<std::uint8_t> row(std::size_t(w) * 3, value);
+  for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
+  TIFFClose(tif);
+}
+
+void write_tiff_pyramid(const std::string& path, int w, int h, int reduced_copies) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (tif == nullptr) throw std::runtime_error("cannot write " + path);
+  for (int level = 0; level <= reduced_copies; ++level, w /= 2, h /= 2) {
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, level == 0 ? 0 : FILETYPE_REDUCEDIMAGE);
+    set_rgb8_fields(tif, w, h);
+    std::vector<std::uint8_t> row(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Rgb c = gradient(x, y, w, h);
+        row[std::size_t(x) * 3] = c.r, row[std::size_t(x) * 3 + 1] = c.g, row[std::size_t(x) * 3 + 2] = c.b;
+      }
+      TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
+    }
+    TIFFWriteDirectory(tif);
+  }
+  TIFFClose(tif);
+}
+
+PixelDifference difference(const host::Bitmap& a, const host::Bitmap& b) {
+  PixelDifference d;
+  const auto x = a.bytes(), y = b.bytes();
+  if (x.size() != y.size() || x.empty()) return {255, 255};
+  double sum = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const int diff = std::abs(int(x[i]) - int(y[i]));
+    sum += diff;
+    d.max = std::max(d.max, diff);
+  }
+  d.mean = sum / double(x.size());
+  return d;
+}
+
+}  // namespace host_test

@@ -1,0 +1,205 @@
+// Every picture format the host reads, made at test time by the distribution's encoders from one PNG and
+// compared with it: the facts, and the thumbnail's pixels against the PNG's thumbnail.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encoded_pictures.h"
+#include "host/picture_file.h"
+#include "test_pictures.h"
+
+namespace host {
+namespace {
+
+using host_test::TempFolder;
+
+struct ExpectedFacts {
+  PictureFormat format;
+  int width, height;
+  ColourType colour;
+  int bit_depth;
+  bool alpha = false;
+};
+
+// One picture made by a program. In the commands "{src}" is the PNG it starts from, "{out}" the file made and
+// "{ref}" the PNG the thumbnail is compared with; without a reference command that is the source itself.
+struct EncodedCase {
+  const char* name;
+  std::vector<std::vector<std::string>> commands;
+  ExpectedFacts facts;
+  double mean_tolerance = 0.5;
+  int max_tolerance = 2;
+  bool alpha_source = false;
+  std::vector<std::string> reference = {};
+};
+
+std::vector<std::string> expand(std::vector<std::string> argv, const std::string& src, const std::string& out,
+                                const std::string& ref) {
+  for (auto& a : argv) {
+    for (const auto& [key, value] : {std::pair{"{src}", src}, std::pair{"{out}", out}, std::pair{"{ref}", ref}}) {
+      for (auto at = a.find(key); at != std::string::npos; at = a.find(key)) a.replace(at, 5, value);
+    }
+  }
+  return argv;
+}
+
+constexpr int kW = 96, kH = 64;
+const Size kBox{48, 48};
+
+void check_case(const EncodedCase& c, const TempFolder& dir) {
+  SCOPED_TRACE(c.name);
+  for (const auto& command : c.commands) {
+    if (!host_test::program_available(command.front())) {
+      GTEST_SKIP() << command.front() << " is not installed";
+    }
+  }
+  const std::string src = dir.file(c.alpha_source ? "source-alpha.png" : "source.png");
+  const std::string out = dir.file(std::string(c.name) + ".picture");
+  const std::string ref = c.reference.empty() ? src : dir.file(std::string(c.name) + ".ref.png");
+  for (const auto& command : c.commands) {
+    ASSERT_EQ(host_test::run_program(expand(command, src, out, ref)), 0) << command.front();
+  }
+  if (!c.reference.empty()) {
+    ASSERT_EQ(host_test::run_program(expand(c.reference, src, out, ref)), 0);
+  }
+
+  auto facts = read_picture_facts(out);
+  ASSERT_TRUE(facts.ok()) << facts.error().message;
+  EXPECT_EQ(facts->format, c.facts.format);
+  EXPECT_EQ(facts->width, c.facts.width);
+  EXPECT_EQ(facts->height, c.facts.height);
+  EXPECT_EQ(facts->colour, c.facts.colour);
+  EXPECT_EQ(facts->bit_depth, c.facts.bit_depth);
+  EXPECT_EQ(facts->has_alpha, c.facts.alpha);
+
+  auto decoded = decode_picture(out, kBox);
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  auto reference = decode_picture(ref, kBox);
+  ASSERT_TRUE(reference.ok()) << reference.error().message;
+  ASSERT_EQ(decoded->thumbnail.width(), reference->thumbnail.width());
+  ASSERT_EQ(decoded->thumbnail.height(), reference->thumbnail.height());
+  const auto d = host_test::difference(decoded->thumbnail, reference->thumbnail);
+  EXPECT_LE(d.mean, c.mean_tolerance);
+  EXPECT_LE(d.max, c.max_tolerance);
+}
+
+class PictureFormats : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_test::write_png(m_dir.file("source.png"), kW, kH);
+    host_test::write_png(m_dir.file("source-alpha.png"), kW, kH, {.kind = host_test::PngKind::RgbAlpha, .alpha = 160});
+  }
+  void check(std::initializer_list<EncodedCase> cases) {
+    for (const auto& c : cases) check_case(c, m_dir);
+  }
+  TempFolder m_dir;
+};
+
+const auto T = PictureFormat::Tiff;
+const auto B = PictureFormat::Bmp;
+const std::vector<std::string> kToPng = {"convert", "{out}", "-depth", "8", "PNG32:{ref}"};
+
+TEST_F(PictureFormats, Tiff) {
+  check({
+      {"tiff rgb", {{"convert", "{src}", "-type", "TrueColor", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
+      {"tiff rgb lzw", {{"convert", "{src}", "-type", "TrueColor", "-compress", "lzw", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
+      {"tiff rgb 16", {{"convert", "{src}", "-type", "TrueColor", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 48}},
+      {"tiff rgba", {{"convert", "{src}", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, true},
+      {"tiff rgba 16", {{"convert", "{src}", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 64, true}, 0.5, 2, true},
+      {"tiff cmyk", {{"convert", "{src}", "-colorspace", "CMYK", "TIFF:{out}"}}, {T, kW, kH, ColourType::Cmyk, 32}, 0.8, 3},
+      {"tiff cmyk 16", {{"convert", "{src}", "-colorspace", "CMYK", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Cmyk, 64}, 0.8, 3},
+      {"tiff grey", {{"convert", "{src}", "-colorspace", "Gray", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 8}, 0.5, 2, false, kToPng},
+      {"tiff grey 16", {{"convert", "{src}", "-colorspace", "Gray", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 16}, 0.5, 2, false, kToPng},
+      {"tiff palette", {{"convert", "{src}", "-type", "Palette", "TIFF:{out}"}}, {T, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
+      {"tiff bilevel fax", {{"convert", "{src}", "-monochrome", "-compress", "Group4", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 1}, 0.5, 2, false, kToPng},
+      {"tiff tiled", {{"convert", "{src}", "-type", "TrueColor", "-define", "tiff:tile-geometry=32x32", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
+      {"tiff jpeg compressed", {{"convert", "{src}", "-type", "TrueColor", "-compress", "jpeg", "-quality", "95", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}, 2.0, 12},
+  });
+}
+
+TEST_F(PictureFormats, Bmp) {
+  check({
+      {"bmp 24", {{"convert", "{src}", "-type", "TrueColor", "BMP3:{out}"}}, {B, kW, kH, ColourType::Rgb, 24}},
+      {"bmp os2", {{"convert", "{src}", "-type", "TrueColor", "BMP2:{out}"}}, {B, kW, kH, ColourType::Rgb, 24}},
+      {"bmp 32 alpha", {{"convert", "{src}", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, true},
+      {"bmp 16", {{"convert", "{src}", "-define", "bmp:subtype=RGB565", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 16}, 0.5, 2, false, kToPng},
+      {"bmp palette", {{"convert", "{src}", "-type", "Palette", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
+      {"bmp rle8", {{"convert", "{src}", "-colors", "64", "-compress", "RLE", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
+      {"bmp mono", {{"convert", "{src}", "-monochrome", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 1}, 0.5, 2, false, kToPng},
+  });
+}
+
+// A picture stored turned (red on the left, blue on the right, the file saying "turn it a quarter clockwise")
+// is shown upright: 50 x 100 with red on top.
+struct TurnedCase {
+  const char* name;
+  std::vector<std::vector<std::string>> commands;
+};
+
+void expect_red_on_top(const Bitmap& t) {
+  ASSERT_EQ(t.width(), 50);
+  ASSERT_EQ(t.height(), 100);
+  const auto* top = &t.row(25)[25 * 4];
+  const auto* bottom = &t.row(75)[25 * 4];
+  EXPECT_GT(top[2], 180);
+  EXPECT_LT(top[0], 70);
+  EXPECT_GT(bottom[0], 180);
+  EXPECT_LT(bottom[2], 70);
+}
+
+TEST(TurnedPictures, ShowUpright) {
+  TempFolder dir;
+  host_test::write_png(dir.file("source.png"), 200, 100, {.pattern = host_test::red_left_blue_right});
+  const TurnedCase cases[] = {
+      {"tiff", {{"convert", "{src}", "-orient", "RightTop", "TIFF:{out}"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.file(std::string(c.name) + ".turned");
+    for (const auto& command : c.commands) {
+      if (!host_test::program_available(command.front())) {
+        GTEST_SKIP() << command.front() << " is not installed";
+      }
+      ASSERT_EQ(host_test::run_program(expand(command, dir.file("source.png"), out, "")), 0);
+    }
+    auto decoded = decode_picture(out, {100, 100});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    expect_red_on_top(decoded->thumbnail);
+  }
+}
+
+TEST(Tiff, ReducedCopyThatCoversTheBoxIsDecodedInstead) {
+  TempFolder dir;
+  host_test::write_png(dir.file("big.png"), 1024, 768);
+  host_test::write_tiff_pyramid(dir.file("pyramid.tif"), 1024, 768, 4);
+  auto decoded = decode_picture(dir.file("pyramid.tif"), {128, 128});
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  EXPECT_EQ(decoded->facts.width, 1024);
+  // The smallest of 512, 256, 128 wide copies covering 128 x 96.
+  EXPECT_EQ(decoded->decoded, (Size{128, 96}));
+  auto reference = decode_picture(dir.file("big.png"), {128, 128});
+  ASSERT_TRUE(reference.ok());
+  ASSERT_EQ(decoded->thumbnail.width(), reference->thumbnail.width());
+  EXPECT_LE(host_test::difference(decoded->thumbnail, reference->thumbnail).mean, 2.0);
+  auto large = decode_picture(dir.file("pyramid.tif"), {600, 600});
+  ASSERT_TRUE(large.ok());
+  EXPECT_EQ(large->decoded, (Size{1024, 768}));
+}
+
+// Samples in linear light with a profile saying so: 128 is a light grey (188 in sRGB), not a middle one.
+TEST(Tiff, TheEmbeddedProfileIsApplied) {
+  TempFolder dir;
+  for (const bool with_profile : {false, true}) {
+    SCOPED_TRACE(with_profile);
+    const std::string path = dir.file(with_profile ? "linear.tif" : "plain.tif");
+    host_test::write_tiff_grey_rgb(path, 16, 8, 128, with_profile);
+    auto decoded = decode_picture(path, {16, 16});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const auto* p = &decoded->thumbnail.row(4)[8 * 4];
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], with_profile ? 188 : 128, 2) << c;
+  }
+}
+
+}  // namespace
+}  // namespace host
