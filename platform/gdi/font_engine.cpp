@@ -66,20 +66,23 @@ FT_Library Library() {
 
 int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
+class FallbackFaces;
+
+struct Match {
+  std::string file;
+  int index = 0;
+  bool synthBold = false;
+  bool synthItalic = false;
+};
+
 class FreeTypeFace : public FontFace {
  public:
-  ~FreeTypeFace() override {
-    if (face_) FT_Done_Face(face_);
-  }
+  ~FreeTypeFace() override;
 
   // Opens the file at the size the LOGFONT height asks for; false when it cannot be used.
   bool Open(const std::string& file, int index, const LOGFONT& lf, bool synthBold, bool synthItalic) {
-    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face_) != 0) return false;
-    if (!FT_IS_SCALABLE(face_)) return false;
-    synthBold_ = synthBold;
-    synthItalic_ = synthItalic;
-    mono_ = lf.lfQuality == NONANTIALIASED_QUALITY;
-    family_ = face_->family_name ? face_->family_name : "";
+    if (!OpenFile(file, index, synthBold, synthItalic, lf.lfQuality == NONANTIALIASED_QUALITY)) return false;
+    lf_ = lf;
 
     double upem = face_->units_per_EM;
     double asc = face_->ascender, desc = -static_cast<double>(face_->descender);
@@ -90,7 +93,7 @@ class FreeTypeFace : public FontFace {
     LONG h = lf.lfHeight == 0 ? -12 : std::clamp<LONG>(lf.lfHeight, -1024, 1024);
     // A positive height is the cell height (ascent + descent); a negative one the em size.
     double em = h > 0 ? h * upem / (asc + desc) : -static_cast<double>(h);
-    if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return false;
+    if (!SetEm(em)) return false;
 
     FontMetrics& m = metrics_;
     m.ascent = static_cast<int>(std::lround(asc * em / upem));
@@ -110,86 +113,213 @@ class FreeTypeFace : public FontFace {
   }
 
  protected:
-  Glyph Render(char32_t cp) override {
-    Glyph g;
-    // Control characters show as blank space, never as the missing-glyph box.
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
-      g.advance = GlyphFor(U' ').advance;
-      return g;
-    }
-    FT_UInt index = FT_Get_Char_Index(face_, cp);
-    FT_Int32 load = FT_LOAD_DEFAULT | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Glyph(face_, index, load) != 0) return g;
-    FT_GlyphSlot slot = face_->glyph;
-    if (synthBold_) FT_GlyphSlot_Embolden(slot);
-    if (synthItalic_) FT_GlyphSlot_Oblique(slot);
-    g.advance = Round26(slot->advance.x);
-    if (FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return g;
-    const FT_Bitmap& bm = slot->bitmap;
-    g.left = slot->bitmap_left;
-    g.top = slot->bitmap_top;
-    g.width = static_cast<int>(bm.width);
-    g.height = static_cast<int>(bm.rows);
-    g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
-    for (int y = 0; y < g.height; ++y) {
-      const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-      for (int x = 0; x < g.width; ++x) {
-        std::uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
-        g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
-      }
-    }
-    return g;
-  }
+  Glyph Render(char32_t cp) override;
 
  private:
+  friend class FallbackFaces;
+
+  bool OpenFile(const std::string& file, int index, bool synthBold, bool synthItalic, bool mono) {
+    if (!Library() || FT_New_Face(Library(), file.c_str(), index, &face_) != 0) return false;
+    if (!FT_IS_SCALABLE(face_)) return false;
+    synthBold_ = synthBold;
+    synthItalic_ = synthItalic;
+    mono_ = mono;
+    family_ = face_->family_name ? face_->family_name : "";
+    return true;
+  }
+  bool SetEm(double em) {
+    em_ = em;
+    return FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) == 0;
+  }
+  bool Covers(char32_t cp) const { return FT_Get_Char_Index(face_, cp) != 0; }
+
   FT_Face face_ = nullptr;
   bool synthBold_ = false, synthItalic_ = false, mono_ = false;
+  double em_ = 12;
+  LOGFONT lf_{};
+  // The faces that draw the characters this one lacks; made on the first such character.
+  std::unique_ptr<FallbackFaces> fallbacks_;
+
+ public:
+  void EnableFallbacks();
 };
 
-struct Match {
-  std::string file;
-  int index = 0;
-  bool synthBold = false;
-  bool synthItalic = false;
+// A font fontconfig offers for the characters a face lacks: its file, the synthesis the logical
+// font needs, and the characters it covers, copied so that nothing refers to fontconfig's caches
+// (FcFini releases them at exit).
+struct FallbackCandidate {
+  struct CharSetFree {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+  };
+  Match match;
+  std::unique_ptr<FcCharSet, CharSetFree> charset;
+};
+using FallbackList = std::vector<FallbackCandidate>;
+
+// The fonts for the characters a face lacks, in fontconfig's order of preference for the face's
+// family, weight and slant (FcFontSort), and the faces opened from them at the em size of the face
+// they stand in for, so fallback text sits on the same baseline at the same size. The face chosen
+// for a block of 128 characters is tried first for the rest of the block.
+class FallbackFaces {
+ public:
+  FreeTypeFace* FaceFor(char32_t cp, const FreeTypeFace& primary);
+
+ private:
+  FreeTypeFace* Opened(const Match& m, const FreeTypeFace& primary);
+
+  std::shared_ptr<const FallbackList> candidates_;
+  std::map<std::string, std::unique_ptr<FreeTypeFace>> opened_;  // by file and index; null: unusable
+  std::unordered_map<char32_t, FreeTypeFace*> byBlock_;
 };
 
-bool FindFont(const LOGFONT& lf, Match* out) {
-  // Fontconfig's configuration lives for the process; FcFini at exit returns it.
+FreeTypeFace::~FreeTypeFace() {
+  fallbacks_.reset();
+  if (face_) FT_Done_Face(face_);
+}
+
+void FreeTypeFace::EnableFallbacks() { fallbacks_ = std::make_unique<FallbackFaces>(); }
+
+Glyph FreeTypeFace::Render(char32_t cp) {
+  Glyph g;
+  // Control characters show as blank space, never as the missing-glyph box.
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+    g.advance = GlyphFor(U' ').advance;
+    return g;
+  }
+  FT_UInt index = FT_Get_Char_Index(face_, cp);
+  if (index == 0)
+    if (FreeTypeFace* other = fallbacks_ ? fallbacks_->FaceFor(cp, *this) : nullptr) return other->Render(cp);
+  FT_Int32 load = FT_LOAD_DEFAULT | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  if (FT_Load_Glyph(face_, index, load) != 0) return g;
+  FT_GlyphSlot slot = face_->glyph;
+  if (synthBold_) FT_GlyphSlot_Embolden(slot);
+  if (synthItalic_) FT_GlyphSlot_Oblique(slot);
+  g.advance = Round26(slot->advance.x);
+  if (FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return g;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = static_cast<int>(bm.width);
+  g.height = static_cast<int>(bm.rows);
+  g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
+  for (int y = 0; y < g.height; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < g.width; ++x) {
+      std::uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) * 255 : row[x];
+      g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
+    }
+  }
+  return g;
+}
+
+
+// Fontconfig's configuration lives for the process; FcFini at exit returns it.
+bool FontconfigReady() {
   static bool ready = [] {
     if (!FcInit()) return false;
     std::atexit([] { FcFini(); });
     return true;
   }();
-  if (!ready) return false;
+  return ready;
+}
+
+int RequestedWeight(const LOGFONT& lf) { return lf.lfWeight == 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000); }
+
+// The fontconfig pattern of a logical font: its family (DejaVu Sans behind it), weight and slant,
+// with the configuration's substitutions applied. The caller destroys it.
+FcPattern* PatternFor(const LOGFONT& lf) {
   std::string family = MapFaceName(lf.lfFaceName);
   if (!lf.lfFaceName[0] && (lf.lfPitchAndFamily & 3) == FIXED_PITCH) family = "DejaVu Sans Mono";
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-  int weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
-  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(RequestedWeight(lf)));
   FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
+  return pat;
+}
+
+// The file of a font fontconfig offers, and the synthesis it needs for the logical font's weight
+// and slant; false when the font names no file.
+bool MatchOf(const LOGFONT& lf, FcPattern* font, Match* out) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+  out->file = reinterpret_cast<const char*>(file);
+  int index = 0, gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &gotWeight);
+  FcPatternGetInteger(font, FC_SLANT, 0, &gotSlant);
+  out->index = index;
+  out->synthBold = RequestedWeight(lf) >= FW_SEMIBOLD && gotWeight < FC_WEIGHT_DEMIBOLD;
+  out->synthItalic = lf.lfItalic && gotSlant == FC_SLANT_ROMAN;
+  return true;
+}
+
+bool FindFont(const LOGFONT& lf, Match* out) {
+  if (!FontconfigReady()) return false;
+  FcPattern* pat = PatternFor(lf);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pat, &result);
   FcPatternDestroy(pat);
   if (!match) return false;
-  FcChar8* file = nullptr;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
-  if (ok) {
-    out->file = reinterpret_cast<const char*>(file);
-    int index = 0, gotWeight = FC_WEIGHT_REGULAR, gotSlant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &gotWeight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &gotSlant);
-    out->index = index;
-    out->synthBold = weight >= FW_SEMIBOLD && gotWeight < FC_WEIGHT_DEMIBOLD;
-    out->synthItalic = lf.lfItalic && gotSlant == FC_SLANT_ROMAN;
-  }
+  bool ok = MatchOf(lf, match, out);
   FcPatternDestroy(match);
   return ok;
+}
+
+// The fallback list of a logical font's family, weight and slant, made once and shared by every
+// size of it.
+std::shared_ptr<const FallbackList> FallbacksFor(const LOGFONT& lf) {
+  static std::map<std::string, std::shared_ptr<const FallbackList>> lists;
+  std::string key = MapFaceName(lf.lfFaceName) + '#' + std::to_string(RequestedWeight(lf)) + '#' +
+                    std::to_string(lf.lfItalic != 0) + '#' + std::to_string(lf.lfPitchAndFamily & 3);
+  if (auto it = lists.find(key); it != lists.end()) return it->second;
+  auto list = std::make_shared<FallbackList>();
+  if (FontconfigReady()) {
+    FcPattern* pat = PatternFor(lf);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* sorted = FcFontSort(nullptr, pat, FcTrue, nullptr, &result)) {
+      for (int i = 0; i < sorted->nfont; ++i) {
+        FcCharSet* charset = nullptr;
+        FallbackCandidate c;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
+            !MatchOf(lf, sorted->fonts[i], &c.match))
+          continue;
+        c.charset.reset(FcCharSetCreate());
+        if (!c.charset || !FcCharSetMerge(c.charset.get(), charset, nullptr)) continue;
+        list->push_back(std::move(c));
+      }
+      FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pat);
+  }
+  return lists.emplace(key, std::move(list)).first->second;
+}
+
+FreeTypeFace* FallbackFaces::Opened(const Match& m, const FreeTypeFace& primary) {
+  std::string key = m.file + '#' + std::to_string(m.index);
+  auto it = opened_.find(key);
+  if (it != opened_.end()) return it->second.get();
+  auto face = std::make_unique<FreeTypeFace>();
+  if (!face->OpenFile(m.file, m.index, m.synthBold, m.synthItalic, primary.mono_) || !face->SetEm(primary.em_))
+    face.reset();
+  return opened_.emplace(key, std::move(face)).first->second.get();
+}
+
+FreeTypeFace* FallbackFaces::FaceFor(char32_t cp, const FreeTypeFace& primary) {
+  const char32_t block = cp >> 7;
+  if (auto it = byBlock_.find(block); it != byBlock_.end() && it->second->Covers(cp)) return it->second;
+  if (!candidates_) candidates_ = FallbacksFor(primary.lf_);
+  for (const FallbackCandidate& c : *candidates_) {
+    if (!FcCharSetHasChar(c.charset.get(), cp)) continue;
+    FreeTypeFace* face = Opened(c.match, primary);
+    if (!face || !face->Covers(cp)) continue;
+    byBlock_[block] = face;
+    return face;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<FontFace> BoxFor(const LOGFONT& lf) {
@@ -228,6 +358,7 @@ std::shared_ptr<FontFace> RealizeFont(const LOGFONT& lf) {
   if (it != cache.end()) return it->second;
   auto face = std::make_shared<FreeTypeFace>();
   if (!face->Open(m.file, m.index, lf, m.synthBold, m.synthItalic)) return BoxFor(lf);
+  face->EnableFallbacks();
   cache.emplace(key, face);
   return face;
 }

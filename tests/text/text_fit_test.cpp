@@ -148,4 +148,45 @@ TEST_F(FitTextTest, DcThatCannotMeasureLeavesTheText) {
   EXPECT_STREQ(buf, "abcdef");
 }
 
+// Names in scripts the chosen face lacks are measured with the faces that draw them, so the fitted
+// text with its dots stays inside the width and is cut at a character boundary.
+TEST_F(FitTextTest, NamesInOtherScriptsFitWithTheFacesThatDrawThem) {
+  LOGFONT lf{};
+  lf.lfHeight = 16;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  HFONT sans = CreateFontIndirect(&lf);
+  HGDIOBJ prev = SelectObject(dc_, sans);
+  auto extent = [&](const std::string& s) {
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32(dc_, s.c_str(), static_cast<int>(s.size()), &size));
+    return static_cast<int>(size.cx);
+  };
+  const char* names[] = {
+      "\xE5\xAF\x8C\xE5\xA3\xAB\xE5\xB1\xB1\xE3\x81\xAE\xE5\x86\x99\xE7\x9C\x9F.jpg",  // Japanese
+      "\xE9\x95\xBF\xE5\x9F\x8E\xE7\x85\xA7\xE7\x89\x87.jpg",                            // Chinese
+      "\xD8\xB5\xD9\x88\xD8\xB1\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xB4\xD8\xA7\xD8\xB7\xD8\xA6.jpg",  // Arabic
+      "\xD7\xAA\xD7\x9E\xD7\x95\xD7\xA0\xD7\x94 \xD7\x99\xD7\xA4\xD7\x94.jpg",          // Hebrew
+      "\xE0\xA4\x9A\xE0\xA4\xBF\xE0\xA4\xA4\xE0\xA5\x8D\xE0\xA4\xB0 \xE0\xA4\xA8\xE0\xA4\xAF\xE0\xA4\xBE.jpg",  // Devanagari
+      "\xF0\x9F\x8C\x84\xF0\x9F\x8C\x85\xF0\x9F\x8C\x8A beach.jpg",                      // emoji
+  };
+  const int dots = extent("...");
+  for (const char* name : names) {
+    const int whole = extent(name);
+    ASSERT_GT(whole, dots) << name;
+    EXPECT_EQ(Fit(name, whole), name) << "a name that fits is left whole";
+    for (int w : {whole - 1, whole * 3 / 4, whole / 2, dots + 12}) {
+      const std::string fitted = Fit(name, w);
+      ASSERT_GE(fitted.size(), 3u) << name << " at " << w;
+      EXPECT_EQ(fitted.substr(fitted.size() - 3), "...") << name << " at " << w;
+      EXPECT_LE(extent(fitted), w) << name << " at " << w << ": " << fitted;
+      const std::string kept = fitted.substr(0, fitted.size() - 3);
+      EXPECT_EQ(std::string(name).substr(0, kept.size()), kept) << name << " at " << w;
+      EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80)
+          << name << " cut inside a character at " << w;
+    }
+  }
+  SelectObject(dc_, prev);
+  DeleteObject(sans);
+}
+
 }  // namespace
