@@ -27,21 +27,15 @@ Error format_error(std::string_view format, std::string_view message) {
   return Error{std::move(text)};
 }
 
-Bitmap scale_pixels(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, int channels, bool bgra,
-                    Size target) {
+Bitmap scale_samples(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, const RowConverter& converter,
+                     Size target) {
   AreaDownscaler scaler(size, target);
   std::vector<std::uint8_t> row(std::size_t(size.width) * 4);
+  const std::size_t row_bytes = converter.input_bytes(size.width);
   for (int y = 0; y < size.height; ++y) {
     const std::size_t start = std::size_t(y) * stride;
-    if (start + std::size_t(size.width) * std::size_t(channels) > pixels.size()) break;
-    const std::uint8_t* s = pixels.data() + start;
-    for (int x = 0; x < size.width; ++x, s += channels) {
-      std::uint8_t* o = &row[std::size_t(x) * 4];
-      o[0] = bgra ? s[0] : s[2];
-      o[1] = s[1];
-      o[2] = bgra ? s[2] : s[0];
-      o[3] = channels == 4 ? s[3] : 255;
-    }
+    if (start > pixels.size() || pixels.size() - start < row_bytes) break;
+    converter.convert(pixels.subspan(start, row_bytes), row, size.width);
     scaler.push_row(row);
   }
   return scaler.take();

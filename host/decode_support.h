@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/colour_convert.h"
 #include "host/picture.h"
 #include "host/result.h"
 
@@ -26,8 +27,9 @@ bool beyond_pixel_cap(std::int64_t width, std::int64_t height);
 // "<format>: <message>".
 Error format_error(std::string_view format, std::string_view message);
 
-// Rows of 8-bit RGB, RGBA or BGRA pixels (channels 3 or 4, bgra for the last) scaled by area to target.
-Bitmap scale_pixels(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, int channels, bool bgra,
-                    Size target);
+// A decoded picture's rows of samples (stride bytes apart) in the converter's format, converted to sRGB and
+// scaled by area to target one row at a time.
+Bitmap scale_samples(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, const RowConverter& converter,
+                     Size target);
 
 }  // namespace host::codecs

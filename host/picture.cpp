@@ -13,6 +13,9 @@ std::string_view format_name(PictureFormat format) {
     case PictureFormat::Gif: return "GIF";
     case PictureFormat::Tiff: return "TIFF";
     case PictureFormat::Bmp: return "BMP";
+    case PictureFormat::Heif: return "HEIF";
+    case PictureFormat::Avif: return "AVIF";
+    case PictureFormat::Jxl: return "JPEG XL";
     case PictureFormat::Unknown: break;
   }
   return "unknown";

@@ -2,6 +2,7 @@
 // compared with it: the facts, and the thumbnail's pixels against the PNG's thumbnail.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct EncodedCase {
   ExpectedFacts facts;
   double mean_tolerance = 0.5;
   int max_tolerance = 2;
-  bool alpha_source = false;
+  const char* source = "source.png";
   std::vector<std::string> reference = {};
 };
 
@@ -54,7 +55,7 @@ void check_case(const EncodedCase& c, const TempFolder& dir) {
       GTEST_SKIP() << command.front() << " is not installed";
     }
   }
-  const std::string src = dir.file(c.alpha_source ? "source-alpha.png" : "source.png");
+  const std::string src = dir.file(c.source);
   const std::string out = dir.file(std::string(c.name) + ".picture");
   const std::string ref = c.reference.empty() ? src : dir.file(std::string(c.name) + ".ref.png");
   for (const auto& command : c.commands) {
@@ -89,6 +90,7 @@ class PictureFormats : public ::testing::Test {
   void SetUp() override {
     host_test::write_png(m_dir.file("source.png"), kW, kH);
     host_test::write_png(m_dir.file("source-alpha.png"), kW, kH, {.kind = host_test::PngKind::RgbAlpha, .alpha = 160});
+    host_test::write_png(m_dir.file("source-grey.png"), kW, kH, {.kind = host_test::PngKind::Gray});
   }
   void check(std::initializer_list<EncodedCase> cases) {
     for (const auto& c : cases) check_case(c, m_dir);
@@ -98,6 +100,10 @@ class PictureFormats : public ::testing::Test {
 
 const auto T = PictureFormat::Tiff;
 const auto B = PictureFormat::Bmp;
+const auto H = PictureFormat::Heif;
+const auto A = PictureFormat::Avif;
+const auto X = PictureFormat::Jxl;
+constexpr const char* kAlpha = "source-alpha.png";
 const std::vector<std::string> kToPng = {"convert", "{out}", "-depth", "8", "PNG32:{ref}"};
 
 TEST_F(PictureFormats, Tiff) {
@@ -105,14 +111,14 @@ TEST_F(PictureFormats, Tiff) {
       {"tiff rgb", {{"convert", "{src}", "-type", "TrueColor", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
       {"tiff rgb lzw", {{"convert", "{src}", "-type", "TrueColor", "-compress", "lzw", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
       {"tiff rgb 16", {{"convert", "{src}", "-type", "TrueColor", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 48}},
-      {"tiff rgba", {{"convert", "{src}", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, true},
-      {"tiff rgba 16", {{"convert", "{src}", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 64, true}, 0.5, 2, true},
+      {"tiff rgba", {{"convert", "{src}", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, kAlpha},
+      {"tiff rgba 16", {{"convert", "{src}", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 64, true}, 0.5, 2, kAlpha},
       {"tiff cmyk", {{"convert", "{src}", "-colorspace", "CMYK", "TIFF:{out}"}}, {T, kW, kH, ColourType::Cmyk, 32}, 0.8, 3},
       {"tiff cmyk 16", {{"convert", "{src}", "-colorspace", "CMYK", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Cmyk, 64}, 0.8, 3},
-      {"tiff grey", {{"convert", "{src}", "-colorspace", "Gray", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 8}, 0.5, 2, false, kToPng},
-      {"tiff grey 16", {{"convert", "{src}", "-colorspace", "Gray", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 16}, 0.5, 2, false, kToPng},
-      {"tiff palette", {{"convert", "{src}", "-type", "Palette", "TIFF:{out}"}}, {T, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
-      {"tiff bilevel fax", {{"convert", "{src}", "-monochrome", "-compress", "Group4", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 1}, 0.5, 2, false, kToPng},
+      {"tiff grey", {{"convert", "{src}", "-colorspace", "Gray", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 8}, 0.5, 2, "source.png", kToPng},
+      {"tiff grey 16", {{"convert", "{src}", "-colorspace", "Gray", "-depth", "16", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 16}, 0.5, 2, "source.png", kToPng},
+      {"tiff palette", {{"convert", "{src}", "-type", "Palette", "TIFF:{out}"}}, {T, kW, kH, ColourType::Palette, 8}, 0.5, 2, "source.png", kToPng},
+      {"tiff bilevel fax", {{"convert", "{src}", "-monochrome", "-compress", "Group4", "TIFF:{out}"}}, {T, kW, kH, ColourType::Gray, 1}, 0.5, 2, "source.png", kToPng},
       {"tiff tiled", {{"convert", "{src}", "-type", "TrueColor", "-define", "tiff:tile-geometry=32x32", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}},
       {"tiff jpeg compressed", {{"convert", "{src}", "-type", "TrueColor", "-compress", "jpeg", "-quality", "95", "TIFF:{out}"}}, {T, kW, kH, ColourType::Rgb, 24}, 2.0, 12},
   });
@@ -122,11 +128,32 @@ TEST_F(PictureFormats, Bmp) {
   check({
       {"bmp 24", {{"convert", "{src}", "-type", "TrueColor", "BMP3:{out}"}}, {B, kW, kH, ColourType::Rgb, 24}},
       {"bmp os2", {{"convert", "{src}", "-type", "TrueColor", "BMP2:{out}"}}, {B, kW, kH, ColourType::Rgb, 24}},
-      {"bmp 32 alpha", {{"convert", "{src}", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, true},
-      {"bmp 16", {{"convert", "{src}", "-define", "bmp:subtype=RGB565", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 16}, 0.5, 2, false, kToPng},
-      {"bmp palette", {{"convert", "{src}", "-type", "Palette", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
-      {"bmp rle8", {{"convert", "{src}", "-colors", "64", "-compress", "RLE", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, false, kToPng},
-      {"bmp mono", {{"convert", "{src}", "-monochrome", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 1}, 0.5, 2, false, kToPng},
+      {"bmp 32 alpha", {{"convert", "{src}", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, kAlpha},
+      {"bmp 16", {{"convert", "{src}", "-define", "bmp:subtype=RGB565", "BMP:{out}"}}, {B, kW, kH, ColourType::Rgb, 16}, 0.5, 2, "source.png", kToPng},
+      {"bmp palette", {{"convert", "{src}", "-type", "Palette", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, "source.png", kToPng},
+      {"bmp rle8", {{"convert", "{src}", "-colors", "64", "-compress", "RLE", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 8}, 0.5, 2, "source.png", kToPng},
+      {"bmp mono", {{"convert", "{src}", "-monochrome", "BMP3:{out}"}}, {B, kW, kH, ColourType::Palette, 1}, 0.5, 2, "source.png", kToPng},
+  });
+}
+
+TEST_F(PictureFormats, HeifAndAvif) {
+  check({
+      {"heic", {{"heif-enc", "-q", "95", "-o", "{out}", "{src}"}}, {H, kW, kH, ColourType::Rgb, 24}, 2.5, 24},
+      {"heic alpha", {{"heif-enc", "-q", "95", "-o", "{out}", "{src}"}}, {H, kW, kH, ColourType::Rgb, 32, true}, 2.5, 24, kAlpha},
+      {"heic lossless", {{"heif-enc", "-L", "-p", "chroma=444", "--matrix_coefficients=0", "-o", "{out}", "{src}"}}, {H, kW, kH, ColourType::Rgb, 24}},
+      {"avif lossless", {{"avifenc", "-l", "{src}", "{out}"}}, {A, kW, kH, ColourType::Rgb, 24}},
+      {"avif alpha", {{"avifenc", "-l", "{src}", "{out}"}}, {A, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, kAlpha},
+      {"avif 10 bit", {{"avifenc", "-d", "10", "--min", "0", "--max", "4", "{src}", "{out}"}}, {A, kW, kH, ColourType::Rgb, 30}, 1.5, 12},
+      {"avif lossy 420", {{"avifenc", "-y", "420", "--min", "10", "--max", "20", "{src}", "{out}"}}, {A, kW, kH, ColourType::Rgb, 24}, 2.5, 24},
+  });
+}
+
+TEST_F(PictureFormats, JpegXl) {
+  check({
+      {"jxl lossless", {{"cjxl", "{src}", "{out}", "-d", "0"}}, {X, kW, kH, ColourType::Rgb, 24}},
+      {"jxl alpha", {{"cjxl", "{src}", "{out}", "-d", "0"}}, {X, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, kAlpha},
+      {"jxl lossy", {{"cjxl", "{src}", "{out}", "-d", "1.0"}}, {X, kW, kH, ColourType::Rgb, 24}, 2.0, 16},
+      {"jxl grey", {{"cjxl", "{src}", "{out}", "-d", "0"}}, {X, kW, kH, ColourType::Gray, 8}, 0.5, 2, "source-grey.png"},
   });
 }
 
@@ -153,6 +180,8 @@ TEST(TurnedPictures, ShowUpright) {
   host_test::write_png(dir.file("source.png"), 200, 100, {.pattern = host_test::red_left_blue_right});
   const TurnedCase cases[] = {
       {"tiff", {{"convert", "{src}", "-orient", "RightTop", "TIFF:{out}"}}},
+      // AVIF is a HEIF file: the turn is its irot property (a quarter anticlockwise, three times).
+      {"heif irot", {{"avifenc", "-l", "--irot", "3", "{src}", "{out}"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,22 +198,42 @@ TEST(TurnedPictures, ShowUpright) {
   }
 }
 
-TEST(Tiff, ReducedCopyThatCoversTheBoxIsDecodedInstead) {
+// A smaller copy the file holds (a TIFF's reduced-resolution directories, a HEIF's thumbnail item) is decoded
+// instead of the picture when it covers the box: the smallest such, else the picture itself.
+TEST(SmallerCopies, TheSmallestThatCoversTheBoxIsDecoded) {
   TempFolder dir;
-  host_test::write_png(dir.file("big.png"), 1024, 768);
-  host_test::write_tiff_pyramid(dir.file("pyramid.tif"), 1024, 768, 4);
-  auto decoded = decode_picture(dir.file("pyramid.tif"), {128, 128});
-  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
-  EXPECT_EQ(decoded->facts.width, 1024);
-  // The smallest of 512, 256, 128 wide copies covering 128 x 96.
-  EXPECT_EQ(decoded->decoded, (Size{128, 96}));
-  auto reference = decode_picture(dir.file("big.png"), {128, 128});
-  ASSERT_TRUE(reference.ok());
-  ASSERT_EQ(decoded->thumbnail.width(), reference->thumbnail.width());
-  EXPECT_LE(host_test::difference(decoded->thumbnail, reference->thumbnail).mean, 2.0);
-  auto large = decode_picture(dir.file("pyramid.tif"), {600, 600});
-  ASSERT_TRUE(large.ok());
-  EXPECT_EQ(large->decoded, (Size{1024, 768}));
+  struct Case {
+    const char* name;
+    Size picture;
+    std::function<void(const std::string& png, const std::string& out)> make;
+    Size box;
+    Size decoded;
+    double mean_tolerance;
+  };
+  const Case cases[] = {
+      {"tiff", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {128, 128}, {128, 96}, 2.0},
+      {"tiff larger box", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {200, 200}, {256, 192}, 2.0},
+      {"tiff no copy covers", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {600, 600}, {1024, 768}, 2.0},
+      {"heif thumbnail item", {512, 384}, [](auto& png, auto& out) {
+         ASSERT_EQ(host_test::run_program({"heif-enc", "-q", "95", "-t", "160", "-o", out, png}), 0); }, {128, 128}, {160, 120}, 3.0},
+      {"heif item too small", {512, 384}, [](auto& png, auto& out) {
+         ASSERT_EQ(host_test::run_program({"heif-enc", "-q", "95", "-t", "160", "-o", out, png}), 0); }, {256, 256}, {512, 384}, 3.0},
+  };
+  if (!host_test::program_available("heif-enc")) GTEST_SKIP() << "heif-enc is not installed";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string png = dir.file(std::string(c.name) + ".png"), out = dir.file(c.name);
+    host_test::write_png(png, c.picture.width, c.picture.height);
+    c.make(png, out);
+    auto decoded = decode_picture(out, c.box);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(decoded->facts.width, c.picture.width);
+    EXPECT_EQ(decoded->decoded, c.decoded);
+    auto reference = decode_picture(png, c.box);
+    ASSERT_TRUE(reference.ok());
+    ASSERT_EQ(decoded->thumbnail.width(), reference->thumbnail.width());
+    EXPECT_LE(host_test::difference(decoded->thumbnail, reference->thumbnail).mean, c.mean_tolerance);
+  }
 }
 
 // Samples in linear light with a profile saying so: 128 is a light grey (188 in sRGB), not a middle one.
