@@ -19,6 +19,8 @@ Result<DecodedPicture> decode_bmp(std::FILE* file, const Size* box);
 // HEIF and AVIF share one container and one library; format says which the file is.
 Result<DecodedPicture> decode_heif(std::FILE* file, const Size* box, PictureFormat format);
 Result<DecodedPicture> decode_jxl(std::FILE* file, const Size* box);
+Result<DecodedPicture> decode_svg(std::FILE* file, const Size* box);
+Result<DecodedPicture> decode_raw(std::FILE* file, const Size* box);
 
 // Pictures with more pixels than this are described but not decoded: a hostile header must not keep a worker
 // busy for minutes.

@@ -1,5 +1,7 @@
 #include "host/decode_support.h"
 
+#include <algorithm>
+
 #include "host/codecs.h"
 #include "host/downscale.h"
 
@@ -39,6 +41,14 @@ Bitmap scale_samples(std::span<const std::uint8_t> pixels, std::size_t stride, S
     scaler.push_row(row);
   }
   return scaler.take();
+}
+
+void unpremultiply(std::span<std::uint8_t> bgra) {
+  for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) {
+    const unsigned a = bgra[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) bgra[i + c] = std::uint8_t(std::min(255u, (bgra[i + c] * 255u + a / 2) / a));
+  }
 }
 
 }  // namespace host::codecs

@@ -32,4 +32,7 @@ Error format_error(std::string_view format, std::string_view message);
 Bitmap scale_samples(std::span<const std::uint8_t> pixels, std::size_t stride, Size size, const RowConverter& converter,
                      Size target);
 
+// BGRA pixels with premultiplied colour turned into straight colour, in place.
+void unpremultiply(std::span<std::uint8_t> bgra);
+
 }  // namespace host::codecs

@@ -16,6 +16,8 @@ std::string_view format_name(PictureFormat format) {
     case PictureFormat::Heif: return "HEIF";
     case PictureFormat::Avif: return "AVIF";
     case PictureFormat::Jxl: return "JPEG XL";
+    case PictureFormat::Svg: return "SVG";
+    case PictureFormat::Raw: return "camera RAW";
     case PictureFormat::Unknown: break;
   }
   return "unknown";

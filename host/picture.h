@@ -12,7 +12,7 @@ namespace host {
 enum class ColourType : std::uint16_t { Gray = 1, Palette = 2, Rgb = 3, Cmyk = 4, None = 255 };
 
 // Stored in the catalogue by number: new formats go at the end.
-enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp, Gif, Tiff, Bmp, Heif, Avif, Jxl };
+enum class PictureFormat : std::uint8_t { Unknown, Jpeg, Png, Webp, Gif, Tiff, Bmp, Heif, Avif, Jxl, Svg, Raw };
 
 std::string_view format_name(PictureFormat format);
 

@@ -14,6 +14,18 @@ namespace {
 // Enough of a file's start to tell every format, SVG's XML prologue included.
 constexpr std::size_t kSniffBytes = 256;
 
+// The names cameras give their TIFF-based RAW files, for those the TIFF decoder cannot tell by their content.
+bool has_raw_extension(std::string_view path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.size() - dot > 5) return false;
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* raw : {"dng", "nef", "nrw", "arw", "srf", "sr2", "pef", "srw", "3fr", "erf", "kdc", "dcr", "mef",
+                          "mos", "iiq", "rwl", "cr2"})
+    if (ext == raw) return true;
+  return false;
+}
+
 Result<DecodedPicture> decode(std::string_view path, const Size* box) {
   auto opened = open_regular_file(path);
   if (!opened) return opened.error();
@@ -24,7 +36,8 @@ Result<DecodedPicture> decode(std::string_view path, const Size* box) {
   const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
   std::rewind(opened->file.get());
   Result<DecodedPicture> result = Error{shown + "not a picture in a known format"};
-  const PictureFormat format = sniff_format({head.data(), n});
+  PictureFormat format = sniff_format({head.data(), n});
+  if (format == PictureFormat::Tiff && has_raw_extension(path)) format = PictureFormat::Raw;
   switch (format) {
     case PictureFormat::Jpeg: result = codecs::decode_jpeg(opened->file.get(), box); break;
     case PictureFormat::Png: result = codecs::decode_png(opened->file.get(), box); break;
@@ -35,6 +48,8 @@ Result<DecodedPicture> decode(std::string_view path, const Size* box) {
     case PictureFormat::Heif:
     case PictureFormat::Avif: result = codecs::decode_heif(opened->file.get(), box, format); break;
     case PictureFormat::Jxl: result = codecs::decode_jxl(opened->file.get(), box); break;
+    case PictureFormat::Svg: result = codecs::decode_svg(opened->file.get(), box); break;
+    case PictureFormat::Raw: result = codecs::decode_raw(opened->file.get(), box); break;
     case PictureFormat::Unknown: return result;
   }
   if (!result) return Error{shown + result.error().message};
@@ -61,6 +76,29 @@ PictureFormat sniff_media_file(std::span<const unsigned char> head) {
   return heif ? PictureFormat::Heif : PictureFormat::Unknown;
 }
 
+// An SVG document: XML (after a byte order mark and white space) whose start names an svg element.
+bool is_svg(std::span<const unsigned char> head) {
+  std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return false;
+  text.remove_prefix(first);
+  if (!text.starts_with("<?xml") && !text.starts_with("<svg") && !text.starts_with("<!--") && !text.starts_with("<!DOCTYPE"))
+    return false;
+  return text.find("<svg") != std::string_view::npos;
+}
+
+// Camera RAW files told by their first bytes: Canon (CR2 inside TIFF, CRW, CR3), Olympus, Panasonic, Fujifilm,
+// Minolta and Sigma. Other makers' RAW files are TIFF files that the TIFF decoder hands on.
+bool is_camera_raw(std::span<const unsigned char> head) {
+  auto at = [&](std::size_t offset, std::string_view magic) {
+    return head.size() >= offset + magic.size() && std::memcmp(head.data() + offset, magic.data(), magic.size()) == 0;
+  };
+  return ((at(0, "II*\0") || at(0, "MM\0*")) && at(8, "CR\x02")) || at(6, "HEAPCCDR") || at(4, "ftypcrx ") ||
+         at(0, "IIRO") || at(0, "IIRS") || at(0, "MMOR") || at(0, std::string_view("IIU\0", 4)) ||
+         at(0, "FUJIFILMCCD-RAW") || at(0, std::string_view("\0MRM", 4)) || at(0, "FOVb");
+}
+
 }  // namespace
 
 PictureFormat sniff_format(std::span<const unsigned char> head) {
@@ -71,6 +109,7 @@ PictureFormat sniff_format(std::span<const unsigned char> head) {
     return PictureFormat::Webp;
   if (head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0))
     return PictureFormat::Gif;
+  if (is_camera_raw(head)) return PictureFormat::Raw;
   if (head.size() >= 4 && (std::memcmp(head.data(), "II*\0", 4) == 0 || std::memcmp(head.data(), "MM\0*", 4) == 0 ||
                            std::memcmp(head.data(), "II+\0", 4) == 0 || std::memcmp(head.data(), "MM\0+", 4) == 0))
     return PictureFormat::Tiff;
@@ -80,6 +119,7 @@ PictureFormat sniff_format(std::span<const unsigned char> head) {
       (head.size() >= 12 && std::memcmp(head.data(), kJxlBox, 12) == 0))
     return PictureFormat::Jxl;
   if (const PictureFormat media = sniff_media_file(head); media != PictureFormat::Unknown) return media;
+  if (is_svg(head)) return PictureFormat::Svg;
   return PictureFormat::Unknown;
 }
 

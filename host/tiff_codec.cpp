@@ -189,14 +189,6 @@ std::optional<SampleFormat> direct_format(const Page& p) {
   return std::nullopt;
 }
 
-void unpremultiply(std::span<std::uint8_t> bgra) {
-  for (std::size_t i = 0; i + 3 < bgra.size(); i += 4) {
-    const unsigned a = bgra[i + 3];
-    if (a == 0 || a == 255) continue;
-    for (int c = 0; c < 3; ++c) bgra[i + c] = std::uint8_t(std::min(255u, (bgra[i + c] * 255u + a / 2) / a));
-  }
-}
-
 struct Decoder {
   TIFF* tif;
   const Page& page;
@@ -303,12 +295,26 @@ Tiff open_tiff(std::FILE* file, std::string& message) {
                                 map_proc, unmap_proc, options.get()));
 }
 
+// A camera's RAW file in TIFF form: a DNG, or a first directory that is a reduced preview of a camera's picture
+// with the sensor data in a SubIFD (Nikon, Sony, Pentax and others).
+bool is_camera_raw(TIFF* tif) {
+  void* version = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_DNGVERSION, &version) != 0) return true;
+  std::uint32_t type = 0;
+  std::uint16_t subs = 0;
+  toff_t* offsets = nullptr;
+  char* make = nullptr;
+  return TIFFGetField(tif, TIFFTAG_SUBFILETYPE, &type) != 0 && (type & FILETYPE_REDUCEDIMAGE) != 0 &&
+         TIFFGetField(tif, TIFFTAG_SUBIFD, &subs, &offsets) != 0 && subs > 0 && TIFFGetField(tif, TIFFTAG_MAKE, &make) != 0;
+}
+
 }  // namespace
 
 Result<DecodedPicture> decode_tiff(std::FILE* file, const Size* box) {
   std::string message;
   const Tiff tif = open_tiff(file, message);
   if (!tif) return format_error("TIFF", message.empty() || looks_truncated(message) ? kTruncated : message);
+  if (is_camera_raw(tif.get())) return decode_raw(file, box);
   DecodedPicture out;
   const Page first = read_page(tif.get());
   read_facts(tif.get(), first, out);

@@ -11,6 +11,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <cstdlib>
 
@@ -101,6 +102,88 @@ void write_tiff_pyramid(const std::string& path, int w, int h, int reduced_copie
     }
     TIFFWriteDirectory(tif);
   }
+  TIFFClose(tif);
+}
+
+namespace {
+
+double linear(std::uint8_t v) {
+  const double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+void write_mosaic(TIFF* tif, int w, int h, const DngOptions& o) {
+  TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(h));
+  const std::uint16_t dim[2] = {2, 2};
+  const std::uint8_t cfa[4] = {0, 1, 1, 2};
+  TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, dim);
+  TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, cfa);
+  const std::uint32_t white = 65535;
+  TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, &white);
+  std::vector<std::uint16_t> row(static_cast<std::size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = o.pattern(x / 2, y / 2, w / 2, h / 2);
+      const int channel = cfa[(y % 2) * 2 + x % 2];
+      const std::uint8_t v = channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+      row[std::size_t(x)] = static_cast<std::uint16_t>(std::lround(linear(v) * 65535));
+    }
+    TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
+  }
+}
+
+void write_preview(TIFF* tif, int w, int h, const DngOptions& o) {
+  set_rgb8_fields(tif, w, h);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(h));  // one strip, as cameras write previews
+  TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+  std::vector<std::uint8_t> row(std::size_t(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = o.pattern(x, y, w, h);
+      row[std::size_t(x) * 3] = c.r, row[std::size_t(x) * 3 + 1] = c.g, row[std::size_t(x) * 3 + 2] = c.b;
+    }
+    TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
+  }
+}
+
+}  // namespace
+
+void write_dng(const std::string& path, int w, int h, const DngOptions& o) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (tif == nullptr) throw std::runtime_error("cannot write " + path);
+  const std::uint8_t version[4] = {1, 4, 0, 0};
+  TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
+  TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
+  TIFFSetField(tif, TIFFTAG_MAKE, "Mosaro");
+  TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
+  TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Mosaro Test Camera");
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, std::uint16_t(o.orientation));
+  // XYZ to the camera's linear sRGB, under D65; neutral is grey.
+  const float xyz_to_camera[9] = {3.2404542f, -1.5371385f, -0.4985314f, -0.9692660f, 1.8760108f,
+                                  0.0415560f, 0.0556434f,  -0.2040259f, 1.0572252f};
+  TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, xyz_to_camera);
+  TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, std::uint16_t(21));
+  const float neutral[3] = {1, 1, 1};
+  TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+  if (!o.preview) {
+    write_mosaic(tif, w, h, o);
+    TIFFWriteDirectory(tif);
+    TIFFClose(tif);
+    return;
+  }
+  toff_t sub = 0;
+  TIFFSetField(tif, TIFFTAG_SUBIFD, 1, &sub);
+  write_preview(tif, w, h, o);
+  TIFFWriteDirectory(tif);
+  write_mosaic(tif, w, h, o);
+  TIFFWriteDirectory(tif);
   TIFFClose(tif);
 }
 

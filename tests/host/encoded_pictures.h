@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/picture.h"
+#include "test_pictures.h"
 
 namespace host_test {
 
@@ -23,6 +24,16 @@ void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t val
 // An 8-bit RGB TIFF of the gradient test pattern at w x h, followed by reduced copies of it, each half the
 // size of the one before, marked as reduced images.
 void write_tiff_pyramid(const std::string& path, int w, int h, int reduced_copies);
+
+// A DNG of a camera whose sensor sees linear sRGB through an RGGB mosaic, 16 bits a sample: every 2 x 2 block
+// holds the colour of one pixel of pattern at (w / 2) x (h / 2), so developed at half size it is that pattern.
+// With a preview, a first directory holds the pattern as 8-bit RGB at full size (the sensor data then in a SubIFD).
+struct DngOptions {
+  int orientation = 1;
+  bool preview = false;
+  Pattern pattern = gradient;
+};
+void write_dng(const std::string& path, int w, int h, const DngOptions& options = {});
 
 struct PixelDifference {
   double mean = 0;  // over every channel of every pixel

@@ -85,12 +85,23 @@ void check_case(const EncodedCase& c, const TempFolder& dir) {
   EXPECT_LE(d.max, c.max_tolerance);
 }
 
+// Shapes, a gradient and a half-transparent circle on a 96 x 64 canvas; size gives the svg element's sizing.
+std::string drawing(const std::string& size) {
+  return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">"
+         "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#f00\"/><stop offset=\"1\" stop-color=\"#00f\"/></linearGradient></defs>"
+         "<rect width=\"96\" height=\"32\" fill=\"url(#g)\"/><rect y=\"32\" width=\"48\" height=\"32\" fill=\"#0a0\"/>"
+         "<circle cx=\"60\" cy=\"40\" r=\"20\" fill=\"#fc0\" fill-opacity=\"0.5\"/></svg>\n";
+}
+
 class PictureFormats : public ::testing::Test {
  protected:
   void SetUp() override {
     host_test::write_png(m_dir.file("source.png"), kW, kH);
     host_test::write_png(m_dir.file("source-alpha.png"), kW, kH, {.kind = host_test::PngKind::RgbAlpha, .alpha = 160});
     host_test::write_png(m_dir.file("source-grey.png"), kW, kH, {.kind = host_test::PngKind::Gray});
+    host_test::write_text(m_dir.file("drawing.svg"), drawing("width=\"96\" height=\"64\""));
+    host_test::write_text(m_dir.file("viewbox.svg"), drawing("viewBox=\"0 0 96 64\""));
+    host_test::write_text(m_dir.file("icon.svg"), drawing("width=\"24px\" height=\"16px\" viewBox=\"0 0 96 64\""));
   }
   void check(std::initializer_list<EncodedCase> cases) {
     for (const auto& c : cases) check_case(c, m_dir);
@@ -157,12 +168,60 @@ TEST_F(PictureFormats, JpegXl) {
   });
 }
 
+TEST_F(PictureFormats, Svg) {
+  const auto S = PictureFormat::Svg;
+  const std::vector<std::string> render = {"rsvg-convert", "-w", "48", "-h", "32", "-o", "{ref}", "{src}"};
+  check({
+      {"svg", {{"cp", "{src}", "{out}"}}, {S, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, "drawing.svg", render},
+      {"svg viewbox only", {{"cp", "{src}", "{out}"}}, {S, kW, kH, ColourType::Rgb, 32, true}, 0.5, 2, "viewbox.svg", render},
+      // A drawing smaller than the box is drawn at the box's size.
+      {"svg small", {{"cp", "{src}", "{out}"}}, {S, 24, 16, ColourType::Rgb, 32, true}, 0.5, 2, "icon.svg", render},
+  });
+}
+
+// Developed at half size, the mosaic's 2 x 2 blocks give back the pattern; a preview covering the box is used
+// instead of developing.
+TEST(CameraRaw, DngDevelopsOrShowsItsPreview) {
+  TempFolder dir;
+  struct Case {
+    const char* name;
+    bool preview;
+    Size box;
+    Size decoded;
+  } cases[] = {{"developed", false, {48, 48}, {96, 64}}, {"preview", true, {48, 48}, {192, 128}}};
+  host_test::write_png(dir.file("reference.png"), 96, 64);
+  auto reference = decode_picture(dir.file("reference.png"), {48, 48});
+  ASSERT_TRUE(reference.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(std::string(c.name) + ".dng");
+    host_test::write_dng(path, 192, 128, {.preview = c.preview});
+    auto facts = read_picture_facts(path);
+    ASSERT_TRUE(facts.ok()) << facts.error().message;
+    EXPECT_EQ(facts->format, PictureFormat::Raw);
+    EXPECT_EQ(facts->width, 192);
+    EXPECT_EQ(facts->height, 128);
+    auto decoded = decode_picture(path, c.box);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    EXPECT_EQ(decoded->decoded, c.decoded);
+    ASSERT_EQ(decoded->thumbnail.width(), reference->thumbnail.width());
+    ASSERT_EQ(decoded->thumbnail.height(), reference->thumbnail.height());
+    const auto d = host_test::difference(decoded->thumbnail, reference->thumbnail);
+    EXPECT_LE(d.mean, 2.0);
+    EXPECT_LE(d.max, 12);
+  }
+}
+
 // A picture stored turned (red on the left, blue on the right, the file saying "turn it a quarter clockwise")
 // is shown upright: 50 x 100 with red on top.
-struct TurnedCase {
-  const char* name;
-  std::vector<std::vector<std::string>> commands;
-};
+using Maker = std::function<void(const std::string& png, const std::string& out)>;
+
+Maker program(std::vector<std::string> argv) {
+  return [argv](const std::string& png, const std::string& out) {
+    if (!host_test::program_available(argv.front())) GTEST_SKIP() << argv.front() << " is not installed";
+    ASSERT_EQ(host_test::run_program(expand(argv, png, out, "")), 0);
+  };
+}
 
 void expect_red_on_top(const Bitmap& t) {
   ASSERT_EQ(t.width(), 50);
@@ -178,20 +237,20 @@ void expect_red_on_top(const Bitmap& t) {
 TEST(TurnedPictures, ShowUpright) {
   TempFolder dir;
   host_test::write_png(dir.file("source.png"), 200, 100, {.pattern = host_test::red_left_blue_right});
-  const TurnedCase cases[] = {
-      {"tiff", {{"convert", "{src}", "-orient", "RightTop", "TIFF:{out}"}}},
+  const std::pair<const char*, Maker> cases[] = {
+      {"tiff", program({"convert", "{src}", "-orient", "RightTop", "TIFF:{out}"})},
       // AVIF is a HEIF file: the turn is its irot property (a quarter anticlockwise, three times).
-      {"heif irot", {{"avifenc", "-l", "--irot", "3", "{src}", "{out}"}}},
+      {"heif irot", program({"avifenc", "-l", "--irot", "3", "{src}", "{out}"})},
+      {"raw developed", [](auto&, auto& out) {
+         host_test::write_dng(out, 400, 200, {.orientation = 6, .pattern = host_test::red_left_blue_right}); }},
+      {"raw preview", [](auto&, auto& out) {
+         host_test::write_dng(out, 400, 200, {.orientation = 6, .preview = true, .pattern = host_test::red_left_blue_right}); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string out = dir.file(std::string(c.name) + ".turned");
-    for (const auto& command : c.commands) {
-      if (!host_test::program_available(command.front())) {
-        GTEST_SKIP() << command.front() << " is not installed";
-      }
-      ASSERT_EQ(host_test::run_program(expand(command, dir.file("source.png"), out, "")), 0);
-    }
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    const std::string out = dir.file(std::string(name) + ".turned");
+    make(dir.file("source.png"), out);
+    if (IsSkipped() || HasFatalFailure()) return;
     auto decoded = decode_picture(out, {100, 100});
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     expect_red_on_top(decoded->thumbnail);
@@ -205,7 +264,7 @@ TEST(SmallerCopies, TheSmallestThatCoversTheBoxIsDecoded) {
   struct Case {
     const char* name;
     Size picture;
-    std::function<void(const std::string& png, const std::string& out)> make;
+    Maker make;
     Size box;
     Size decoded;
     double mean_tolerance;
@@ -214,17 +273,15 @@ TEST(SmallerCopies, TheSmallestThatCoversTheBoxIsDecoded) {
       {"tiff", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {128, 128}, {128, 96}, 2.0},
       {"tiff larger box", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {200, 200}, {256, 192}, 2.0},
       {"tiff no copy covers", {1024, 768}, [](auto&, auto& out) { host_test::write_tiff_pyramid(out, 1024, 768, 4); }, {600, 600}, {1024, 768}, 2.0},
-      {"heif thumbnail item", {512, 384}, [](auto& png, auto& out) {
-         ASSERT_EQ(host_test::run_program({"heif-enc", "-q", "95", "-t", "160", "-o", out, png}), 0); }, {128, 128}, {160, 120}, 3.0},
-      {"heif item too small", {512, 384}, [](auto& png, auto& out) {
-         ASSERT_EQ(host_test::run_program({"heif-enc", "-q", "95", "-t", "160", "-o", out, png}), 0); }, {256, 256}, {512, 384}, 3.0},
+      {"heif thumbnail item", {512, 384}, program({"heif-enc", "-q", "95", "-t", "160", "-o", "{out}", "{src}"}), {128, 128}, {160, 120}, 3.0},
+      {"heif item too small", {512, 384}, program({"heif-enc", "-q", "95", "-t", "160", "-o", "{out}", "{src}"}), {256, 256}, {512, 384}, 3.0},
   };
-  if (!host_test::program_available("heif-enc")) GTEST_SKIP() << "heif-enc is not installed";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string png = dir.file(std::string(c.name) + ".png"), out = dir.file(c.name);
     host_test::write_png(png, c.picture.width, c.picture.height);
     c.make(png, out);
+    if (IsSkipped() || HasFatalFailure()) return;
     auto decoded = decode_picture(out, c.box);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     EXPECT_EQ(decoded->facts.width, c.picture.width);

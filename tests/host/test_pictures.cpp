@@ -239,4 +239,8 @@ void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out.f);
 }
 
+void write_text(const std::string& path, std::string_view text) {
+  write_bytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace host_test

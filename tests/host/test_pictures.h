@@ -66,5 +66,6 @@ void write_gif(const std::string& path, int w, int h, const GifOptions& options 
 
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void write_text(const std::string& path, std::string_view text);
 
 }  // namespace host_test
