@@ -34,6 +34,17 @@ class CompletionQueue {
     if (wakeup) wakeup();
   }
 
+  // Runs the wakeup hook without a new item: the producer's state changed in a way the drainer shows.
+  void poke() {
+    Wakeup wakeup;
+    {
+      const std::lock_guard lock(m_mutex);
+      wakeup = m_wakeup;
+    }
+    m_ready.notify_all();
+    if (wakeup) wakeup();
+  }
+
   // Everything queued so far, in the order it arrived.
   std::vector<T> drain() {
     const std::lock_guard lock(m_mutex);

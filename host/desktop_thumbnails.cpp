@@ -1,11 +1,14 @@
 #include "host/desktop_thumbnails.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "host/downscale.h"
@@ -28,6 +31,56 @@ std::optional<std::string> text_of(const DecodedPicture& p, std::string_view key
     if (k == key) return v;
   }
   return std::nullopt;
+}
+
+// The thumbnail names this very file and that version of it.
+bool describes(const DecodedPicture& thumbnail, std::string_view file_path, std::int64_t file_mtime) {
+  const auto uri = text_of(thumbnail, "Thumb::URI");
+  const auto mtime = text_of(thumbnail, "Thumb::MTime");
+  if (!uri || *uri != uri_of(file_path) || !mtime) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long stored = std::strtoll(mtime->c_str(), &end, 10);
+  return end != mtime->c_str() && *end == '\0' && errno == 0 && stored == file_mtime;
+}
+
+// "<32 hex digits>.png." and six letters or digits: what mkostemp makes of a thumbnail's name.
+bool is_temporary_name(std::string_view name) {
+  constexpr std::size_t kHex = 32;
+  constexpr std::string_view kMiddle = ".png.";
+  if (name.size() != kHex + kMiddle.size() + 6) return false;
+  for (std::size_t i = 0; i < kHex; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  if (name.substr(kHex, kMiddle.size()) != kMiddle) return false;
+  for (const char c : name.substr(kHex + kMiddle.size())) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Removes the stale temporary files of one folder; how many.
+std::size_t sweep_folder(const std::string& folder, std::time_t before, std::stop_token stop) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return 0;
+  }
+  std::size_t removed = 0;
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(dir)) {
+    if (stop.stop_requested()) break;
+    if (!is_temporary_name(e->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || st.st_mtime >= before) continue;
+    if (::unlinkat(fd, e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 }  // namespace
@@ -69,25 +122,47 @@ std::optional<Bitmap> DesktopThumbnails::load(std::string_view file_path, std::i
                                               ThumbSize size) const {
   const int side = static_cast<int>(size);
   auto decoded = decode_picture(thumbnail_path(file_path, size), {side, side});
-  if (!decoded) return std::nullopt;
-  const auto uri = text_of(*decoded, "Thumb::URI");
-  const auto mtime = text_of(*decoded, "Thumb::MTime");
-  if (!uri || *uri != uri_of(file_path) || !mtime) return std::nullopt;
-  char* end = nullptr;
-  const long long stored = std::strtoll(mtime->c_str(), &end, 10);
-  if (end == mtime->c_str() || *end != '\0' || stored != file_mtime) return std::nullopt;
+  if (!decoded || !describes(*decoded, file_path, file_mtime)) return std::nullopt;
   return std::move(decoded->thumbnail);
 }
 
-Result<void> DesktopThumbnails::save(std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size,
-                                     Size image, const Bitmap& thumbnail, ThumbSize size) const {
+bool DesktopThumbnails::holds_current(std::string_view file_path, std::int64_t file_mtime, ThumbSize size) const {
+  const std::string place = thumbnail_path(file_path, size);
+  struct stat st {};
+  if (::stat(place.c_str(), &st) != 0) return false;  // the usual case: nothing there yet
+  auto decoded = decode_picture(place, {1, 1});
+  return decoded && describes(*decoded, file_path, file_mtime);
+}
+
+Result<DesktopThumbnails::Saved> DesktopThumbnails::save(std::string_view file_path, std::int64_t file_mtime,
+                                                         std::int64_t file_size, Size image, const Bitmap& thumbnail,
+                                                         ThumbSize size) const {
   if (thumbnail.empty()) return Error{"No thumbnail to save"};
+  if (holds_current(file_path, file_mtime, size)) return Saved::KeptCurrent;
   const int side = static_cast<int>(size);
   const Size fitted = fit_in_box({thumbnail.width(), thumbnail.height()}, {side, side});
   const Bitmap scaled = fitted == Size{thumbnail.width(), thumbnail.height()} ? Bitmap() : downscale(thumbnail, fitted);
   const std::string folder = join_path(m_root, size_folder(size));
-  return write_atomically(folder, thumbnail_path(file_path, size), scaled.empty() ? thumbnail : scaled, file_path,
-                          file_mtime, file_size, image);
+  auto written = write_atomically(folder, thumbnail_path(file_path, size), scaled.empty() ? thumbnail : scaled,
+                                  file_path, file_mtime, file_size, image);
+  if (!written) return written.error();
+  return Saved::Written;
+}
+
+Result<void> DesktopThumbnails::save_down_to_normal(std::string_view file_path, std::int64_t file_mtime,
+                                                    std::int64_t file_size, Size image, const Bitmap& thumbnail,
+                                                    ThumbSize size) const {
+  Bitmap current;  // the previous size's picture, once one was scaled
+  for (int side = static_cast<int>(size); side >= static_cast<int>(ThumbSize::Normal); side /= 2) {
+    const Bitmap& from = current.empty() ? thumbnail : current;
+    const Size fitted = fit_in_box({from.width(), from.height()}, {side, side});
+    if (fitted != Size{from.width(), from.height()}) current = downscale(from, fitted);
+    const Bitmap& picture = current.empty() ? thumbnail : current;
+    if (auto saved = save(file_path, file_mtime, file_size, image, picture, static_cast<ThumbSize>(side)); !saved) {
+      return saved.error();
+    }
+  }
+  return {};
 }
 
 Result<void> DesktopThumbnails::save_failure(std::string_view file_path, std::int64_t file_mtime) const {
@@ -99,10 +174,16 @@ Result<void> DesktopThumbnails::save_failure(std::string_view file_path, std::in
 
 bool DesktopThumbnails::is_known_failure(std::string_view file_path, std::int64_t file_mtime) const {
   auto decoded = decode_picture(join_path(join_path(m_root, kFailFolder), md5_hex(uri_of(file_path)) + ".png"), {1, 1});
-  if (!decoded) return false;
-  const auto uri = text_of(*decoded, "Thumb::URI");
-  const auto mtime = text_of(*decoded, "Thumb::MTime");
-  return uri && *uri == uri_of(file_path) && mtime && *mtime == std::to_string(file_mtime);
+  return decoded && describes(*decoded, file_path, file_mtime);
+}
+
+std::size_t DesktopThumbnails::remove_stale_temporaries(std::chrono::seconds age, std::stop_token stop) const {
+  const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+  std::size_t removed = 0;
+  for (const ThumbSize s : {ThumbSize::Normal, ThumbSize::Large, ThumbSize::XLarge, ThumbSize::XXLarge}) {
+    removed += sweep_folder(join_path(m_root, size_folder(s)), before, stop);
+  }
+  return removed + sweep_folder(join_path(m_root, kFailFolder), before, stop);
 }
 
 Result<void> DesktopThumbnails::write_atomically(const std::string& folder, const std::string& target,

@@ -3,8 +3,10 @@
 // modification time. Thumbnails other programs made show at once; the ones made here serve them in turn.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -33,14 +35,30 @@ class DesktopThumbnails {
   // the file's modification time; nothing otherwise.
   std::optional<Bitmap> load(std::string_view file_path, std::int64_t file_mtime, ThumbSize size) const;
 
+  // Whether the folder of that size holds a thumbnail of this very file whose Thumb::MTime equals file_mtime
+  // (whichever program made it).
+  bool holds_current(std::string_view file_path, std::int64_t file_mtime, ThumbSize size) const;
+
+  enum class Saved { Written, KeptCurrent };
   // Writes the thumbnail (scaled down to fit the size when larger) atomically: a private temporary file in the
-  // same folder, renamed over the old one. Files are 0600, folders 0700.
-  Result<void> save(std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size, Size image,
-                    const Bitmap& thumbnail, ThumbSize size) const;
+  // same folder, renamed over the old one. Files are 0600, folders 0700. A current thumbnail already there
+  // (another program's, say) is kept as it is.
+  Result<Saved> save(std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size, Size image,
+                     const Bitmap& thumbnail, ThumbSize size) const;
+  // The same for that size and every smaller one down to normal, each scaled from the one above it, so
+  // programs that show smaller thumbnails find theirs too. The first error ends it.
+  Result<void> save_down_to_normal(std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size,
+                                   Size image, const Bitmap& thumbnail, ThumbSize size) const;
 
   // Records that this version of the file cannot be thumbnailed, so no program needs to try again.
   Result<void> save_failure(std::string_view file_path, std::int64_t file_mtime) const;
   bool is_known_failure(std::string_view file_path, std::int64_t file_mtime) const;
+
+  // Removes the temporary files a write of ours left behind when its program was killed (named
+  // "<md5>.png.XXXXXX", owned by this user) once they are older than age; answers how many. Stops early when
+  // asked to.
+  std::size_t remove_stale_temporaries(std::chrono::seconds age = std::chrono::minutes(1),
+                                       std::stop_token stop = {}) const;
 
  private:
   Result<void> write_atomically(const std::string& folder, const std::string& target, const Bitmap& bitmap,

@@ -15,6 +15,7 @@ void EntryTable::clear() {
   m_slots.clear();
   m_by_path.clear();
   m_by_record_path.clear();
+  m_counts = {};
   std::fill(m_info_owner.begin(), m_info_owner.end(), -1);
 }
 
@@ -28,6 +29,16 @@ const EntryTable::Slot* EntryTable::slot(std::int32_t id) const {
 
 bool EntryTable::valid(std::int32_t id) const { return slot(id) != nullptr; }
 
+void EntryTable::tally(const Slot& s, int sign) {
+  if (s.removed) return;
+  const auto step = [sign](std::size_t& n, bool counts) {
+    if (counts) n = sign > 0 ? n + 1 : n - 1;
+  };
+  step(m_counts.files, true);
+  step(m_counts.pictures, s.record.has_value());
+  step(m_counts.unreadable, !s.problem.empty() && !s.not_a_picture);
+}
+
 std::int32_t EntryTable::find(std::string_view path) const {
   const auto it = m_by_path.find(std::string(path));
   return it != m_by_path.end() ? it->second : -1;
@@ -39,6 +50,7 @@ void EntryTable::add_one(const FolderEntry& e, std::optional<CatalogueRecord> re
   s.entry = e;
   s.record = std::move(record);
   refresh_file_entry(s);
+  tally(s, +1);
   const auto id = static_cast<std::int32_t>(m_slots.size() - 1);
   m_by_path.emplace(e.path, id);
   m_by_record_path.emplace(s.file.szPath, id);
@@ -143,8 +155,30 @@ std::vector<ThumbnailJob> EntryTable::jobs_for_facts(Size box) const {
 Result<void> EntryTable::reload_record(Slot& s) {
   auto found = m_catalogue->lookup(s.entry.path);
   if (!found) return found.error();
+  tally(s, -1);
   s.record = std::move(*found);
+  tally(s, +1);
   return {};
+}
+
+bool EntryTable::apply_problem(Slot& s, const ThumbnailResult& r, Applied& applied) {
+  const auto id = static_cast<std::int32_t>(r.key);
+  if (r.not_a_picture) {
+    s.not_a_picture = true;
+    s.problem = r.error;
+    return false;
+  }
+  s.not_a_picture = false;
+  if (!r.ok()) {
+    if (s.problem != r.error) {
+      s.problem = r.error;
+      applied.problems.push_back(r.error);
+      applied.changed.push_back(id);
+    }
+    return false;
+  }
+  s.problem.clear();
+  return true;
 }
 
 Result<EntryTable::Applied> EntryTable::apply(std::span<const ThumbnailResult> results) {
@@ -155,20 +189,10 @@ Result<EntryTable::Applied> EntryTable::apply(std::span<const ThumbnailResult> r
     const auto id = static_cast<std::int32_t>(r.key);
     Slot* s = slot(id);
     if (s == nullptr || s->entry.path != r.path) continue;  // deleted or renamed meanwhile
-    if (r.not_a_picture) {
-      s->not_a_picture = true;
-      s->problem = r.error;
-      continue;
-    }
-    if (!r.ok()) {
-      if (s->problem != r.error) {
-        s->problem = r.error;
-        applied.problems.push_back(r.error);
-        applied.changed.push_back(id);
-      }
-      continue;
-    }
-    s->problem.clear();
+    tally(*s, -1);
+    const bool picture = apply_problem(*s, r, applied);
+    tally(*s, +1);
+    if (!picture) continue;
     if (!r.facts) continue;
     s->entry.size = r.file_size;
     s->entry.mtime = r.file_mtime;
@@ -238,18 +262,13 @@ Result<TrashedFile> EntryTable::move_to_trash(std::int32_t id, const Trash& tras
   if (!trashed) return trashed;
   m_by_path.erase(s->entry.path);
   m_by_record_path.erase(s->file.szPath);
+  tally(*s, -1);
   s->removed = true;
   return trashed;
 }
 
 std::string EntryTable::status_text() const {
-  std::size_t files = 0, pictures = 0, unreadable = 0;
-  for (const Slot& s : m_slots) {
-    if (s.removed) continue;
-    ++files;
-    pictures += s.record ? 1 : 0;
-    unreadable += s.problem.empty() || s.not_a_picture ? 0 : 1;
-  }
+  const auto [files, pictures, unreadable] = m_counts;
   std::string text = std::to_string(files) + (files == 1 ? " file, " : " files, ") + std::to_string(pictures) +
                      (pictures == 1 ? " picture" : " pictures");
   if (unreadable != 0) text += ", " + std::to_string(unreadable) + " unreadable";

@@ -78,6 +78,14 @@ class EntryTable {
   // restored file keeps its annotation and keywords.
   Result<TrashedFile> move_to_trash(std::int32_t id, const Trash& trash);
 
+  struct Counts {
+    std::size_t files = 0;       // entries listed (not deleted)
+    std::size_t pictures = 0;    // of those, catalogued pictures
+    std::size_t unreadable = 0;  // of those, pictures that could not be read
+    friend bool operator==(const Counts&, const Counts&) = default;
+  };
+  // Kept as entries change, so asking costs nothing whatever the folder's size.
+  const Counts& counts() const { return m_counts; }
   // "120 files, 100 pictures, 2 unreadable"
   std::string status_text() const;
 
@@ -97,6 +105,10 @@ class EntryTable {
   void refresh_file_entry(Slot& s);
   Result<void> reload_record(Slot& s);
   void add_one(const FolderEntry& e, std::optional<CatalogueRecord> record);
+  // Takes the slot out of the counts (sign -1) or puts it back (+1) around a change of its state.
+  void tally(const Slot& s, int sign);
+  // Records the result's problem (or its absence); true when it brought a picture to catalogue.
+  static bool apply_problem(Slot& s, const ThumbnailResult& r, Applied& applied);
 
   Catalogue* m_catalogue;
   std::deque<Slot> m_slots;
@@ -105,6 +117,7 @@ class EntryTable {
   std::vector<ImageInfo> m_infos;
   std::vector<std::int32_t> m_info_owner;
   std::size_t m_next_info = 0;
+  Counts m_counts;
 };
 
 }  // namespace host

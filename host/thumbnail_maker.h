@@ -15,7 +15,7 @@ struct ThumbnailJob {
   std::int64_t key = 0;  // the caller's own id (an entry id), handed back with the result
   std::string path;
   Size box{128, 128};
-  bool want_facts = false;  // also read the picture's facts: the picture is decoded even if a cached one exists
+  bool want_facts = false;  // also read the picture's facts (from its headers when a cached thumbnail serves)
 };
 
 struct ThumbnailResult {
@@ -32,7 +32,27 @@ struct ThumbnailResult {
   bool ok() const { return !thumbnail.empty(); }
 };
 
-// desktop may be null: then nothing is read from or written to the desktop's cache.
+// What is still to be written to the desktop's cache for a picture just decoded.
+struct DesktopStore {
+  std::string path;  // absolute
+  std::int64_t file_mtime = 0;
+  std::int64_t file_size = 0;
+  Size image;        // the picture's own size
+  Bitmap thumbnail;  // decoded for `size`
+  ThumbSize size = ThumbSize::Normal;
+};
+
+struct MadeThumbnail {
+  ThumbnailResult result;
+  std::optional<DesktopStore> store;  // none: nothing to write (served from the cache, or no cache)
+};
+
+// The thumbnail, with the desktop-cache writing left to the caller, so it can hand the result on first.
+MadeThumbnail prepare_thumbnail(const ThumbnailJob& job, const DesktopThumbnails* desktop);
+// Writes the cache files; a cache that cannot be written (read-only home, full disk) costs only the sharing.
+void store_thumbnail(const DesktopStore& store, const DesktopThumbnails& desktop);
+
+// Both at once. desktop may be null: then nothing is read from or written to the desktop's cache.
 ThumbnailResult make_thumbnail(const ThumbnailJob& job, const DesktopThumbnails* desktop);
 
 }  // namespace host

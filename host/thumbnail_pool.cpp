@@ -1,14 +1,20 @@
 #include "host/thumbnail_pool.h"
 
 #include <algorithm>
+#include <string>
 
 namespace host {
 
-ThumbnailPool::ThumbnailPool(Options options) : m_desktop(std::move(options.desktop)) {
+ThumbnailPool::ThumbnailPool(Options options, Maker maker)
+    : m_desktop(std::move(options.desktop)), m_maker(maker ? std::move(maker) : Maker(prepare_thumbnail)) {
   unsigned n = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
   n = std::max(n, 1u);
   m_threads.reserve(n);
   for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { work(); });
+  if (m_desktop) {
+    m_sweeper = std::jthread(
+        [this](std::stop_token stop) { (void)m_desktop->remove_stale_temporaries(std::chrono::minutes(1), stop); });
+  }
 }
 
 ThumbnailPool::~ThumbnailPool() {
@@ -23,18 +29,22 @@ ThumbnailPool::~ThumbnailPool() {
 }
 
 void ThumbnailPool::enqueue(ThumbnailJob job, Priority priority) {
-  if (priority == Priority::Background) {
-    m_background.push_back(std::move(job));
-    return;
+  bool visible = priority == Priority::Visible;
+  const std::size_t path_hash = std::hash<std::string>{}(job.path);
+  auto [it, added] = m_live.try_emplace(job.key);
+  Live& live = it->second;
+  if (!added && live.path_hash == path_hash) {
+    const bool covered = live.want_facts || !job.want_facts;
+    // Running, or queued at least as high: its result serves this request too.
+    if (covered && (live.state == State::Running || live.state == State::Visible || !visible)) return;
+    // The queued one is replaced by one that does both (and stays as high as it was); it goes stale.
+    visible = visible || live.state == State::Visible;
+    job.want_facts = job.want_facts || live.want_facts;
   }
-  for (auto it = m_background.begin(); it != m_background.end(); ++it) {
-    if (it->key == job.key && it->path == job.path) {
-      job.want_facts = job.want_facts || it->want_facts;
-      m_background.erase(it);
-      break;
-    }
-  }
-  m_visible.push_back(std::move(job));
+  if (!added && live.state != State::Running) --m_queued;
+  live = {m_next_ticket++, path_hash, visible ? State::Visible : State::Background, job.want_facts};
+  ++m_queued;
+  (visible ? m_visible : m_background).push_back({std::move(job), live.ticket});
 }
 
 void ThumbnailPool::submit(ThumbnailJob job, Priority priority) {
@@ -53,13 +63,31 @@ void ThumbnailPool::submit(std::vector<ThumbnailJob> jobs, Priority priority) {
   m_wake.notify_all();
 }
 
+std::optional<ThumbnailPool::Queued> ThumbnailPool::next_job() {
+  for (auto* queue : {&m_visible, &m_background}) {
+    while (!queue->empty()) {
+      Queued q = std::move(queue->front());
+      queue->pop_front();
+      const auto it = m_live.find(q.job.key);
+      if (it == m_live.end() || it->second.ticket != q.ticket || it->second.state == State::Running) continue;
+      it->second.state = State::Running;
+      --m_queued;
+      ++m_running;
+      return q;
+    }
+  }
+  return std::nullopt;
+}
+
 std::size_t ThumbnailPool::cancel_pending() {
   std::size_t dropped = 0;
   {
     const std::lock_guard lock(m_mutex);
-    dropped = m_visible.size() + m_background.size();
+    dropped = m_queued;
     m_visible.clear();
     m_background.clear();
+    std::erase_if(m_live, [](const auto& kv) { return kv.second.state != State::Running; });
+    m_queued = 0;
   }
   m_idle.notify_all();
   return dropped;
@@ -69,8 +97,14 @@ std::size_t ThumbnailPool::cancel_visible() {
   std::size_t dropped = 0;
   {
     const std::lock_guard lock(m_mutex);
-    dropped = m_visible.size();
+    for (const Queued& q : m_visible) {
+      const auto it = m_live.find(q.job.key);
+      if (it == m_live.end() || it->second.ticket != q.ticket || it->second.state != State::Visible) continue;
+      m_live.erase(it);
+      ++dropped;
+    }
     m_visible.clear();
+    m_queued -= dropped;
   }
   m_idle.notify_all();
   return dropped;
@@ -78,33 +112,54 @@ std::size_t ThumbnailPool::cancel_visible() {
 
 std::size_t ThumbnailPool::outstanding() const {
   const std::lock_guard lock(m_mutex);
-  return m_visible.size() + m_background.size() + m_running;
+  return m_queued + m_running;
 }
 
 void ThumbnailPool::wait_idle() {
   std::unique_lock lock(m_mutex);
-  m_idle.wait(lock, [&] { return m_visible.empty() && m_background.empty() && m_running == 0; });
+  m_idle.wait(lock, [&] { return m_queued == 0 && m_running == 0; });
+}
+
+void ThumbnailPool::wait_swept() {
+  if (m_sweeper.joinable()) m_sweeper.join();
+}
+
+void ThumbnailPool::release(const Queued& job) {
+  const std::lock_guard lock(m_mutex);
+  const auto it = m_live.find(job.job.key);
+  if (it != m_live.end() && it->second.ticket == job.ticket) m_live.erase(it);
+}
+
+void ThumbnailPool::finish() {
+  bool idle = false;
+  {
+    const std::lock_guard lock(m_mutex);
+    --m_running;
+    idle = m_queued == 0 && m_running == 0;
+  }
+  m_idle.notify_all();
+  if (idle) m_completed.poke();
 }
 
 void ThumbnailPool::work() {
   const DesktopThumbnails* desktop = m_desktop ? &*m_desktop : nullptr;
   for (;;) {
-    ThumbnailJob job;
+    Queued q;
     {
       std::unique_lock lock(m_mutex);
-      m_wake.wait(lock, [&] { return m_stopping || !m_visible.empty() || !m_background.empty(); });
+      m_wake.wait(lock, [&] { return m_stopping || m_queued > 0; });
       if (m_stopping) return;
-      auto& queue = !m_visible.empty() ? m_visible : m_background;
-      job = std::move(queue.front());
-      queue.pop_front();
-      ++m_running;
+      std::optional<Queued> next = next_job();
+      if (!next) continue;
+      q = std::move(*next);
     }
-    m_completed.push(make_thumbnail(job, desktop));
-    {
-      const std::lock_guard lock(m_mutex);
-      --m_running;
-    }
-    m_idle.notify_all();
+    MadeThumbnail made = m_maker(q.job, desktop);
+    // From here on a new request needs a new job: this one's result is on its way, and may be taken in
+    // before a request that comes while the cache files are written.
+    release(q);
+    m_completed.push(std::move(made.result));
+    if (made.store && desktop != nullptr) store_thumbnail(*made.store, *desktop);
+    finish();
   }
 }
 

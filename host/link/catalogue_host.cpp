@@ -69,11 +69,15 @@ STDMETHODIMP CatalogueHost::LookupImageInfo(LPCSTR pszPath, ImageInfo** ppInfo) 
   if (ppInfo == nullptr) return E_POINTER;
   ImageInfo* info = m_table.image_info_for_path(pszPath);
   *ppInfo = info;
-  if (info != nullptr && info->bInCache == 0 && m_fetch_unannounced && !m_in_batch) {
-    std::vector<ThumbnailJob> jobs;
-    (void)fetch(m_table.find(bounded(pszPath, FE_PATH_ROOM)), jobs);  // placed on the spot updates info
-    if (!jobs.empty()) m_supply.pool->submit(std::move(jobs), ThumbnailPool::Priority::Visible);
-  }
+  if (info == nullptr || !m_fetch_unannounced || m_in_batch) return S_OK;
+  // Drawn without a batch: the cells looked up last are the ones in view, wherever the view is scrolled, so
+  // the slots go to them least recently looked up first.
+  m_slots.end_batch();
+  const std::int32_t id = m_table.find(bounded(pszPath, FE_PATH_ROOM));
+  if (m_slots.use(id)) return S_OK;
+  std::vector<ThumbnailJob> jobs;
+  (void)fetch(id, jobs);  // placed on the spot updates info
+  if (!jobs.empty()) m_supply.pool->submit(std::move(jobs), ThumbnailPool::Priority::Visible);
   return S_OK;
 }
 

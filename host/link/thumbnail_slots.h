@@ -33,6 +33,8 @@ class ThumbnailSlots {
 
   // A new batch starts: slots used from now on stay until the next batch begins.
   void begin_batch() { m_batch_start = ++m_clock; }
+  // Drawing without batches: no slot is kept for a batch, every one goes least recently used first.
+  void end_batch() { m_batch_start = UINT64_MAX; }
   // The entry's slot, marked as used now; none when the entry has no thumbnail here.
   std::optional<int> use(std::int32_t id);
   bool holds(std::int32_t id) const { return m_by_entry.contains(id); }

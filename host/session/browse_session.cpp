@@ -139,7 +139,7 @@ void BrowseSession::wire_callbacks() {
   };
   cb.redraw = [this](std::span<const std::int32_t> ids) { redraw(ids); };
   cb.status = [this](const std::string& message) { report(message); };
-  cb.selection_changed = [this] { update_status(); };
+  cb.selection_changed = [this] { selection_changed(); };
   cb.size_percent_changed = [this](LONG percent) { m_view.size_percent = percent; };
 }
 
@@ -181,6 +181,7 @@ bool BrowseSession::stop_folder() {
   m_host->forget_requests();
   for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
   m_table->clear();
+  m_selected = 0;
   return true;
 }
 
@@ -275,6 +276,7 @@ void BrowseSession::reinsert_all() {
     if (pos >= 0) ctrl.SetSel(true, pos);
   }
   ctrl.SetRedraw(true);
+  m_selected = ctrl.GetSelCount();
 }
 
 void BrowseSession::redraw(std::span<const std::int32_t> ids) {
@@ -292,7 +294,7 @@ void BrowseSession::remove_entries(std::span<const std::int32_t> ids) {
     if (pos >= 0) ctrl.DeleteItem(pos);
     m_host->forget_thumbnail(id);
   }
-  update_status();
+  selection_changed();
 }
 
 LONG BrowseSession::select_positions(std::span<const std::pair<LONG, LONG>> ranges) {
@@ -306,7 +308,7 @@ LONG BrowseSession::select_positions(std::span<const std::pair<LONG, LONG>> rang
     if (hi >= count) past_end += hi - std::max(lo, count) + 1;
     for (LONG pos = lo; pos <= hi && pos < count; ++pos) ctrl.SetSel(true, pos);
   }
-  update_status();
+  selection_changed();
   return past_end;
 }
 
@@ -414,11 +416,16 @@ void BrowseSession::report(const std::string& message) {
   if (m_on_status) m_on_status(m_status);
 }
 
+void BrowseSession::selection_changed() {
+  // Counting walks the control's items: done when the selection changes, never per poll.
+  m_selected = m_embedded ? control().GetSelCount() : 0;
+  update_status();
+}
+
 void BrowseSession::update_status() {
   SessionStatus next = m_status;
   next.entries = m_table->status_text();
-  const LONG selected = m_embedded ? control().GetSelCount() : 0;
-  next.selection = selected > 0 ? std::to_string(selected) + " selected" : std::string();
+  next.selection = m_selected > 0 ? std::to_string(m_selected) + " selected" : std::string();
   if (!m_scanning && m_reading) {
     next.progress = "Reading pictures: " + std::to_string(m_pool->outstanding()) + " to go";
   } else if (!m_scanning) {

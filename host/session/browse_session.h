@@ -135,6 +135,7 @@ class BrowseSession {
   void redraw(std::span<const std::int32_t> ids);
   bool stop_folder();
   void update_status();
+  void selection_changed();
   void post(UINT msg);
 
   SessionOptions m_options;
@@ -156,6 +157,7 @@ class BrowseSession {
   bool m_reading = false;  // the pictures' facts were asked for and have not all come back
   bool m_resort_due = false;
   bool m_in_poll = false;
+  LONG m_selected = 0;  // the control's selection count, as of its last change
 };
 
 }  // namespace host

@@ -366,6 +366,57 @@ TEST_F(CatalogueHostTest, PicturesLookedUpOutsideABatchAreFetchedWhenAsked) {
   EXPECT_EQ(redrawn, (std::vector<std::int32_t>{id("photo.png")}));
 }
 
+std::uint32_t colour_of(std::string_view name) {
+  for (const Picture& p : kPictures) {
+    if (p.name == name) return p.rgb;
+  }
+  return 0xBAD;
+}
+
+// With keywords shown the control announces no batch: every picture looked up while drawing must get its
+// thumbnail, however far the view has scrolled past the items of the last batch (more than the cache holds).
+TEST_F(CatalogueHostTest, EveryPictureLookedUpOutsideABatchGetsItsThumbnailWhereverTheViewIs) {
+  announce({id("img10.png"), id("img2.png"), id("Img1.png")});  // the last batch filled every slot
+  const char* scrolled[] = {"photo.png", "img3.png", "img10.png", "img2.png", "Img1.png", "photo.png"};
+
+  host->set_fetch_unannounced(true);  // made on the spot
+  for (const char* name : scrolled) {
+    const ImageInfo& record = info(name);
+    ASSERT_EQ(record.bInCache, 1u) << name;
+    EXPECT_EQ(cached_colour(record), colour_of(name)) << name;
+  }
+}
+
+TEST_F(CatalogueHostTest, PicturesLookedUpOutsideABatchArriveFromThePoolAndTheirCellsAreRedrawn) {
+  ThumbnailPool pool({.threads = 2, .desktop = std::nullopt});
+  auto pooled = platform::ComObject<ThumbHostInterface>::Create<CatalogueHost>(
+      *table, CatalogueHost::Supply{.pool = &pool}, small_cache());
+  std::vector<std::int32_t> redrawn;
+  pooled->callbacks().redraw = [&](std::span<const std::int32_t> ids) {
+    redrawn.insert(redrawn.end(), ids.begin(), ids.end());
+  };
+  const auto look_up = [&](const char* name) {
+    ImageInfo* record = nullptr;
+    pooled->LookupImageInfo(table->file_entry(id(name))->szPath, &record);
+    return record;
+  };
+  pooled->ThumbnailWanted(-1);
+  for (const char* name : {"img10.png", "img2.png", "Img1.png"}) pooled->ThumbnailWanted(id(name));
+  pooled->ThumbnailWanted(-2);
+  pool.wait_idle();
+  ASSERT_EQ(pooled->accept(pool.completed().drain()).size(), 3u);
+  pooled->set_fetch_unannounced(true);
+  // The view scrolls on: two rows of pictures the last batch did not hold, each drawn with its placeholder.
+  for (const char* row : {"photo.png", "img3.png"}) {
+    redrawn.clear();
+    EXPECT_EQ(look_up(row)->bInCache, 0u) << row;
+    pool.wait_idle();
+    pooled->accept(pool.completed().drain());
+    EXPECT_EQ(redrawn, (std::vector<std::int32_t>{id(row)})) << row;  // its cell is redrawn...
+    EXPECT_EQ(look_up(row)->bInCache, 1u) << row;  // ...and then finds its thumbnail
+  }
+}
+
 TEST_F(CatalogueHostTest, RenameRefusesBadNamesAndNeverReplacesAFile) {
   const std::int32_t target = id("img2.png");
   const std::string folder = pictures + "/";

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <map>
 
 #include "host/desktop_thumbnails.h"
+#include "host/make_folders.h"
 #include "host/md5.h"
 #include "host/path_text.h"
 #include "host/picture_file.h"
+#include "host/png_writer.h"
+#include "host/thumbnail_maker.h"
+#include "host/thumbnail_pool.h"
 #include "test_pictures.h"
 
 namespace host {
@@ -131,6 +140,168 @@ TEST(DesktopThumbnails, UnwritableCacheIsAnError) {
   auto saved = store.save(dir.file("a.jpg"), 1, 1, {}, solid(4, 4, 0), ThumbSize::Normal);
   ASSERT_FALSE(saved.ok());
   EXPECT_FALSE(saved.error().message.empty());
+}
+
+// The colour type byte of a PNG's header: 2 RGB, 6 RGB with alpha.
+int png_colour_type(const std::string& path) {
+  const auto bytes = host_test::read_bytes(path);
+  return bytes.size() > 25 ? bytes[25] : -1;
+}
+
+std::int64_t mtime_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+}
+
+// A thumbnail as another program writes it: its own pixels and software, the standard's keys.
+void write_foreign(const std::string& place, const std::string& picture, std::int64_t mtime, int side) {
+  ASSERT_TRUE(make_folders(place.substr(0, place.rfind('/'))).ok());
+  std::FILE* f = std::fopen(place.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const PngTexts texts{{"Thumb::URI", file_uri(picture)}, {"Thumb::MTime", std::to_string(mtime)},
+                       {"Software", "another viewer"}};
+  ASSERT_TRUE(write_png(f, solid(side, side * 3 / 4, 40), texts, {PngFilter::Adaptive, 9}).ok());
+  std::fclose(f);
+}
+
+TEST(DesktopThumbnails, AFirstVisitWritesNormalAndLargeOpaqueAsRgbTransparentWithAlpha) {
+  struct Case {
+    const char* name;
+    bool transparent;
+  };
+  for (const Case c : {Case{"photo.jpg", false}, Case{"drawing.png", true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const DesktopThumbnails desktop(dir.file("thumbnails"));
+    const std::string picture = dir.file(c.name);
+    if (c.transparent) {
+      host_test::write_png(picture, 800, 400,
+                           {.kind = host_test::PngKind::RgbAlpha, .alpha = 128, .pattern = host_test::solid_orange});
+    } else {
+      host_test::write_jpeg(picture, 800, 400, {.pattern = host_test::solid_orange});
+    }
+    const ThumbnailResult made = make_thumbnail({1, picture, {160, 120}, true}, &desktop);
+    ASSERT_TRUE(made.ok()) << made.error;
+    EXPECT_FALSE(made.from_desktop_cache);
+    for (const auto& [size, side] : {std::pair{ThumbSize::Normal, 128}, std::pair{ThumbSize::Large, 256}}) {
+      const std::string file = desktop.thumbnail_path(picture, size);
+      EXPECT_EQ(png_colour_type(file), c.transparent ? 6 : 2) << file;
+      auto png = decode_picture(file, {side, side});
+      ASSERT_TRUE(png.ok()) << png.error().message;
+      EXPECT_EQ(png->facts.width, side);
+      EXPECT_EQ(png->facts.height, side / 2);
+      EXPECT_EQ(text_of(*png, "Thumb::URI"), file_uri(picture));
+      EXPECT_EQ(text_of(*png, "Thumb::MTime"), std::to_string(mtime_of(picture)));
+      EXPECT_EQ(text_of(*png, "Thumb::Size"), std::to_string(host_test::read_bytes(picture).size()));
+      EXPECT_EQ(text_of(*png, "Thumb::Image::Width"), "800");
+      EXPECT_EQ(text_of(*png, "Thumb::Image::Height"), "400");
+      const auto* p = &png->thumbnail.row(side / 4)[std::size_t(side / 2) * 4];
+      const int tolerance = c.transparent ? 0 : 3;  // the JPEG's own loss
+      EXPECT_NEAR(p[0], 16, tolerance);
+      EXPECT_NEAR(p[1], 128, tolerance);
+      EXPECT_NEAR(p[2], 240, tolerance);
+      EXPECT_EQ(p[3], c.transparent ? 128 : 255);
+    }
+  }
+}
+
+TEST(DesktopThumbnails, AnotherProgramsCurrentThumbnailIsUsedAndNeverReplaced) {
+  // What each size folder holds before the visit: nothing, another program's current thumbnail, or one of
+  // an older version of the file.
+  enum class Held { Nothing, Current, Stale };
+  struct Case {
+    const char* name;
+    Held normal, large;
+    bool served_from_cache;  // for a 160x120 box, only large/ serves
+  };
+  const Case cases[] = {
+      {"nothing", Held::Nothing, Held::Nothing, false},
+      {"current large", Held::Nothing, Held::Current, true},
+      {"current normal only", Held::Current, Held::Nothing, false},
+      {"current both", Held::Current, Held::Current, true},
+      {"stale large", Held::Nothing, Held::Stale, false},
+      {"stale normal, current large", Held::Stale, Held::Current, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const DesktopThumbnails desktop(dir.file("thumbnails"));
+    const std::string picture = dir.file("photo.jpg");
+    host_test::write_jpeg(picture, 640, 480);
+    const std::int64_t mtime = mtime_of(picture);
+    std::map<ThumbSize, std::vector<std::uint8_t>> before;
+    for (const auto& [size, held] : {std::pair{ThumbSize::Normal, c.normal}, std::pair{ThumbSize::Large, c.large}}) {
+      if (held == Held::Nothing) continue;
+      const std::string file = desktop.thumbnail_path(picture, size);
+      write_foreign(file, picture, held == Held::Current ? mtime : mtime - 1000, static_cast<int>(size));
+      before[size] = host_test::read_bytes(file);
+    }
+    const ThumbnailResult made = make_thumbnail({1, picture, {160, 120}, true}, &desktop);
+    ASSERT_TRUE(made.ok()) << made.error;
+    EXPECT_EQ(made.from_desktop_cache, c.served_from_cache);
+    ASSERT_TRUE(made.facts.has_value());  // read from the headers when the cache serves
+    EXPECT_EQ(made.facts->width, 640);
+    EXPECT_EQ(made.facts->height, 480);
+    if (c.served_from_cache) {
+      EXPECT_EQ(made.thumbnail.row(60)[std::size_t(80) * 4], 40);  // the other program's pixels
+    }
+    for (const auto& [size, held] : {std::pair{ThumbSize::Normal, c.normal}, std::pair{ThumbSize::Large, c.large}}) {
+      const std::string file = desktop.thumbnail_path(picture, size);
+      if (held == Held::Current) {
+        EXPECT_EQ(host_test::read_bytes(file), before[size]) << "replaced: " << file;
+      } else if (!c.served_from_cache) {
+        EXPECT_TRUE(desktop.holds_current(picture, mtime, size)) << "not written: " << file;
+        EXPECT_NE(host_test::read_bytes(file), before[size]) << file;
+      }
+    }
+  }
+}
+
+TEST(DesktopThumbnails, OnlyOurOwnStaleTemporaryFilesAreRemoved) {
+  TempFolder dir;
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  const std::string md5 = md5_hex("file:///home/ann/a.jpg");
+  const std::time_t now = std::time(nullptr);
+  struct Case {
+    const char* folder;
+    std::string name;
+    std::time_t age;  // seconds
+    bool removed;
+  };
+  const Case cases[] = {
+      {"large", md5 + ".png.Ab12Cd", 120, true},
+      {"normal", md5 + ".png.x9Y8z7", 3600, true},
+      {"fail/mosaro", md5 + ".png.QQQQQQ", 120, true},
+      {"large", md5 + ".png.Zz9988", 10, false},            // possibly being written right now
+      {"large", md5 + ".png", 3600, false},                 // a thumbnail
+      {"large", md5 + ".png.goutputstream-ABC123", 3600, false},  // another program's pattern
+      {"large", md5 + ".png.Ab1", 3600, false},
+      {"large", md5.substr(1) + "g.png.Ab12Cd", 3600, false},  // not a hash
+      {"large", "notes.txt", 3600, false},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = dir.file("thumbnails/" + std::string(c.folder));
+    ASSERT_EQ(::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string file = folder + "/" + c.name;
+    host_test::write_bytes(file, {'x'});
+    const struct timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  }
+  // A link of that name is never followed nor removed.
+  const std::string link = dir.file("thumbnails/large/" + md5 + ".png.L1nk00");
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), link.c_str()), 0);
+
+  {
+    ThumbnailPool pool({.threads = 1, .desktop = desktop});  // a pool sweeps once when it starts
+    pool.wait_swept();
+  }
+  for (const Case& c : cases) {
+    const std::string file = dir.file("thumbnails/" + std::string(c.folder) + "/" + c.name);
+    EXPECT_EQ(::access(file.c_str(), F_OK) != 0, c.removed) << c.folder << "/" << c.name;
+  }
+  struct stat st {};
+  EXPECT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_EQ(desktop.remove_stale_temporaries(), 0u);  // nothing left to remove
 }
 
 }  // namespace

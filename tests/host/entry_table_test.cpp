@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
 
 #include "host/entry_table.h"
 #include "host/thumbnail_pool.h"
@@ -231,6 +237,127 @@ TEST(EntryTable, ImageInfoRecordsAreReusedInTurn) {
   EXPECT_EQ(table.image_info_for_path("/pics/none.jpg"), nullptr);
   EXPECT_EQ(table.image_info(99), nullptr);
   EXPECT_EQ(table.file_entry(-1), nullptr);
+}
+
+// The counts the status line shows, kept as entries change, against the entries' states the test tracks
+// itself, after every step of a seeded run of random changes.
+TEST(EntryTable, CountsFollowEveryChangeOfState) {
+  TempFolder dir;
+  auto catalogue = Catalogue::open(dir.file("catalogue.db"));
+  ASSERT_TRUE(catalogue.ok());
+  EntryTable table(&*catalogue);
+  const Trash trash(dir.file("Trash"));
+  enum class Read { Not, Fine, Failed, NoPicture };  // the last read of the file
+  struct Entry {
+    bool gone = false;
+    bool catalogued = false;  // stays when a later read fails: the record is still there
+    Read read = Read::Not;
+  };
+  std::vector<Entry> entries;
+  std::mt19937 random(20261230);
+  const auto expected = [&] {
+    EntryTable::Counts c;
+    for (const Entry& e : entries) {
+      if (e.gone) continue;
+      ++c.files;
+      c.pictures += e.catalogued ? 1 : 0;
+      c.unreadable += e.read == Read::Failed ? 1 : 0;
+    }
+    return c;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const int what = int(random() % 5);
+    const auto id = entries.empty() ? -1 : std::int32_t(random() % entries.size());
+    if (what == 0 || id < 0) {  // a batch of new files
+      std::vector<FolderEntry> batch;
+      for (int k = 0; k < 3; ++k) {
+        const std::string path = dir.file("f" + std::to_string(entries.size()) + ".jpg");
+        host_test::write_bytes(path, {'x'});
+        batch.push_back({path, 1, 1000, true});
+        entries.emplace_back();
+      }
+      ASSERT_TRUE(table.add(batch).ok());
+    } else if (entries[std::size_t(id)].gone) {
+      continue;
+    } else if (what == 4) {
+      ASSERT_TRUE(table.move_to_trash(id, trash).ok());
+      entries[std::size_t(id)].gone = true;
+    } else {
+      Entry& e = entries[std::size_t(id)];
+      ThumbnailResult r;
+      r.key = id;
+      r.path = table.folder_entry(id)->path;
+      r.file_size = 1;
+      r.file_mtime = 1000;
+      if (what == 1) {
+        r.thumbnail = Bitmap(1, 1);
+        r.facts = PictureFacts{PictureFormat::Jpeg, 1, 1};
+        e.read = Read::Fine;
+        e.catalogued = true;
+      } else if (what == 2) {
+        r.error = "cannot read " + std::to_string(step);
+        e.read = Read::Failed;
+      } else {
+        r.not_a_picture = true;
+        r.error = "not a picture";
+        e.read = Read::NoPicture;
+      }
+      ASSERT_TRUE(table.apply(std::span(&r, 1)).ok());
+    }
+    ASSERT_EQ(table.counts(), expected()) << "step " << step;
+  }
+  const EntryTable::Counts c = table.counts();
+  EXPECT_GT(c.pictures, 0u);
+  EXPECT_GT(c.unreadable, 0u);
+  EXPECT_LT(c.files, entries.size());  // some went to the Trash
+  const std::string text = table.status_text();
+  EXPECT_EQ(text, std::to_string(c.files) + " files, " + std::to_string(c.pictures) + " pictures, " +
+                      std::to_string(c.unreadable) + " unreadable");
+  table.clear();
+  EXPECT_EQ(table.counts(), EntryTable::Counts{});
+}
+
+// Runs f where file permissions hold: as an unprivileged user in a child process when the test runs as root.
+// Answers what f answered.
+std::string where_permissions_hold(const std::function<std::string()>& f) {
+  if (::geteuid() != 0) return f();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return "no unprivileged user";
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string answer = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 ? f() : "cannot drop root";
+    (void)!::write(out[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, std::size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return answer;
+}
+
+TEST(EntryTable, AFileThatCannotBeOpenedIsReportedAndCountedAsUnreadable) {
+  TempFolder dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string secret = dir.file("secret.jpg");
+  host_test::write_jpeg(secret, 64, 48);
+  ::chmod(secret.c_str(), 0);
+  const std::string answer = where_permissions_hold([&] {
+    EntryTable table(nullptr);
+    if (!table.add(scan_folder(dir.path())).ok()) return std::string("cannot add");
+    const ThumbnailResult r = make_thumbnail(table.jobs_for_facts({128, 128}).at(0), nullptr);
+    auto applied = table.apply(std::span(&r, 1));
+    if (!applied.ok()) return applied.error().message;
+    const std::string problem = applied->problems.empty() ? "(no message)" : applied->problems[0];
+    return problem + " | " + (r.not_a_picture ? "not a picture" : "picture") + " | " + table.status_text();
+  });
+  EXPECT_EQ(answer, "Cannot open \"" + secret + "\": Permission denied | picture | 1 file, 0 pictures, 1 unreadable");
 }
 
 }  // namespace

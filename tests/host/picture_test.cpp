@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -412,6 +414,80 @@ TEST(Downscale, TransparentPixelsDoNotTintTheColour) {
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[2], 200);
   EXPECT_EQ(p[3], 128);
+}
+
+// The mean of the source area each target pixel covers, in doubles: what the fixed-point sums approximate.
+double reference(const Bitmap& src, Size target, int tx, int ty, int ch) {
+  const double fx = double(src.width()) / target.width, fy = double(src.height()) / target.height;
+  double sum = 0, weight = 0;
+  for (int y = 0; y < src.height(); ++y) {
+    const double wy = std::max(0.0, std::min(y + 1.0, (ty + 1) * fy) - std::max(double(y), ty * fy));
+    if (wy <= 0) continue;
+    for (int x = 0; x < src.width(); ++x) {
+      const double wx = std::max(0.0, std::min(x + 1.0, (tx + 1) * fx) - std::max(double(x), tx * fx));
+      if (wx <= 0) continue;
+      sum += wx * wy * src.row(y)[std::size_t(x) * 4 + std::size_t(ch)];
+      weight += wx * wy;
+    }
+  }
+  return sum / weight;
+}
+
+TEST(Downscale, FlatAreasKeepTheirColourAndDetailFollowsTheExactMeanAtEveryRatio) {
+  const Size cases[][2] = {
+      {{3, 1}, {2, 1}},     {{7, 5}, {3, 2}},     {{640, 480}, {160, 120}}, {{1000, 3}, {7, 1}},
+      {{5640, 8}, {256, 1}}, {{255, 257}, {254, 2}}, {{96, 64}, {96, 63}},  {{1, 4000}, {1, 3}},
+  };
+  for (const auto& [from, to] : cases) {
+    SCOPED_TRACE(std::to_string(from.width) + "x" + std::to_string(from.height) + " to " +
+                 std::to_string(to.width) + "x" + std::to_string(to.height));
+    Bitmap flat(from.width, from.height), noisy(from.width, from.height);
+    unsigned seed = 7;
+    for (int y = 0; y < from.height; ++y) {
+      for (int x = 0; x < from.width; ++x) {
+        std::uint8_t* f = &flat.row(y)[std::size_t(x) * 4];
+        f[0] = 255, f[1] = 1, f[2] = 131, f[3] = 255;
+        std::uint8_t* n = &noisy.row(y)[std::size_t(x) * 4];
+        for (int ch = 0; ch < 3; ++ch) n[ch] = std::uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        n[3] = 255;
+      }
+    }
+    const Bitmap out = downscale(flat, to);
+    ASSERT_EQ(out.width(), to.width);
+    ASSERT_EQ(out.height(), to.height);
+    for (int y = 0; y < to.height; ++y) {
+      for (int x = 0; x < to.width; ++x) {
+        const std::uint8_t* p = &out.row(y)[std::size_t(x) * 4];
+        ASSERT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 1, 131, 255}));
+      }
+    }
+    const Bitmap detail = downscale(noisy, to);
+    for (int y = 0; y < to.height; y += std::max(1, to.height / 4)) {
+      for (int x = 0; x < to.width; x += std::max(1, to.width / 8)) {
+        for (int ch = 0; ch < 3; ++ch) {
+          ASSERT_NEAR(detail.row(y)[std::size_t(x) * 4 + std::size_t(ch)], reference(noisy, to, x, y, ch), 1.0)
+              << x << "," << y << " channel " << ch;
+        }
+      }
+    }
+  }
+}
+
+TEST(Downscale, ASinglePartlyTransparentPixelWeighsTheColourOfTheWholeArea) {
+  // The picture is opaque up to its last row, then half transparent: the sums switch to alpha weighting there.
+  Bitmap src(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      std::uint8_t* p = &src.row(y)[std::size_t(x) * 4];
+      p[0] = 0, p[1] = 0, p[2] = y < 3 ? 200 : 40, p[3] = y < 3 ? 255 : 85;
+    }
+  }
+  const Bitmap out = downscale(src, {1, 1});
+  const std::uint8_t* p = out.row(0).data();
+  // Red: (3 * 255 * 200 + 85 * 40) / (3 * 255 + 85) = 184; alpha: (3 * 255 + 85) / 4 = 212.5.
+  EXPECT_EQ(p[2], 184);
+  EXPECT_EQ(p[3], 213);
+  EXPECT_EQ(p[0], 0);
 }
 
 TEST(Downscale, FitInBoxKeepsAspectAndNeverEnlarges) {

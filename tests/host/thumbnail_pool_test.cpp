@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 #include "host/thumbnail_pool.h"
 #include "test_pictures.h"
@@ -65,6 +68,7 @@ TEST(ThumbnailPool, SecondVisitComesFromTheDesktopCacheUntilTheFileChanges) {
   ASSERT_TRUE(first.at(1).ok());
   EXPECT_FALSE(first.at(1).from_desktop_cache);
   EXPECT_EQ(first.at(1).thumbnail.width(), 100);
+  pool.wait_idle();  // the cache files are written after the result is handed on
 
   pool.submit({2, pic, {100, 100}, false});
   auto second = collect(pool, 1);
@@ -157,6 +161,153 @@ TEST(ThumbnailPool, CancelDropsWaitingJobsAndShutdownIsClean) {
   EXPECT_EQ(pool->completed().drain().size() + dropped, 200u);
   pool->submit({7, dir.file("a.jpg"), {128, 128}, false});
   pool.reset();  // destroying with work queued or running neither hangs nor crashes
+}
+
+// Stands in for the decoder: counts the jobs made per key and holds the one of a chosen key until released,
+// so a test can keep a job running while it asks for the same picture.
+class CountingMaker {
+ public:
+  explicit CountingMaker(std::int64_t held) : m_held(held) {}
+
+  ThumbnailPool::Maker maker() {
+    return [this](const ThumbnailJob& job, const DesktopThumbnails*) {
+      std::unique_lock lock(m_mutex);
+      ++m_made[job.key];
+      m_started.notify_all();
+      m_release.wait(lock, [&] { return job.key != m_held || m_released; });
+      MadeThumbnail made;
+      made.result.key = job.key;
+      made.result.path = job.path;
+      made.result.thumbnail = Bitmap(1, 1);
+      if (job.want_facts) made.result.facts = PictureFacts{};
+      return made;
+    };
+  }
+  void wait_started(std::int64_t key) {
+    std::unique_lock lock(m_mutex);
+    m_started.wait(lock, [&] { return m_made.contains(key); });
+  }
+  void release() {
+    const std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_release.notify_all();
+  }
+  int made(std::int64_t key) {
+    const std::lock_guard lock(m_mutex);
+    return m_made.contains(key) ? m_made.at(key) : 0;
+  }
+
+ private:
+  std::int64_t m_held;
+  std::mutex m_mutex;
+  std::condition_variable m_started, m_release;
+  std::map<std::int64_t, int> m_made;
+  bool m_released = false;
+};
+
+TEST(ThumbnailPool, APictureAskedForAgainWhileQueuedOrRunningIsMadeOnce) {
+  using P = ThumbnailPool::Priority;
+  constexpr std::int64_t kBlocker = 99, kPicture = 1;
+  struct Step {
+    bool want_facts;
+    P priority;
+  };
+  struct Case {
+    const char* name;
+    Step first, again;
+    bool first_runs;  // the first job is running (held) when asked again; else queued behind a held one
+    int made;         // decodes of the picture
+    bool facts;       // its result carries facts
+  };
+  const Case cases[] = {
+      {"background queued, then visible", {true, P::Background}, {false, P::Visible}, false, 1, true},
+      {"background running, then visible", {true, P::Background}, {false, P::Visible}, true, 1, true},
+      {"visible queued, then visible", {false, P::Visible}, {false, P::Visible}, false, 1, false},
+      {"visible running, then visible", {false, P::Visible}, {false, P::Visible}, true, 1, false},
+      {"background queued, then background", {true, P::Background}, {true, P::Background}, false, 1, true},
+      {"visible queued, then facts", {false, P::Visible}, {true, P::Background}, false, 1, true},
+      // The running job reads no facts: they still have to be read.
+      {"visible running, then facts", {false, P::Visible}, {true, P::Background}, true, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingMaker counting(c.first_runs ? kPicture : kBlocker);
+    ThumbnailPool pool({.threads = 1, .desktop = std::nullopt}, counting.maker());
+    if (!c.first_runs) {
+      pool.submit({kBlocker, "/pictures/blocker.jpg", {64, 64}, false});
+      counting.wait_started(kBlocker);
+    }
+    pool.submit({kPicture, "/pictures/a.jpg", {64, 64}, c.first.want_facts}, c.first.priority);
+    if (c.first_runs) counting.wait_started(kPicture);
+    pool.submit({kPicture, "/pictures/a.jpg", {64, 64}, c.again.want_facts}, c.again.priority);
+    EXPECT_EQ(pool.outstanding(), c.first_runs ? std::size_t(c.made) : 2u);
+    counting.release();
+    pool.wait_idle();
+    EXPECT_EQ(counting.made(kPicture), c.made);
+    bool facts = false;
+    for (const ThumbnailResult& r : pool.completed().drain()) facts = facts || (r.key == kPicture && r.facts);
+    EXPECT_EQ(facts, c.facts);
+    EXPECT_EQ(pool.outstanding(), 0u);
+  }
+}
+
+TEST(ThumbnailPool, ARequestAfterTheResultWasHandedOnMakesANewJob) {
+  // The window thread may take a result in and ask for the picture again (its slot was taken meanwhile)
+  // while the worker is still writing the cache files: that request must not be folded into the job whose
+  // result is already gone.
+  CountingMaker counting(-1);
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt}, counting.maker());
+  std::atomic<bool> asked{false};
+  pool.completed().set_wakeup([&] {
+    if (!asked.exchange(true)) pool.submit({3, "/pictures/c.jpg", {64, 64}, false}, ThumbnailPool::Priority::Visible);
+  });
+  pool.submit({3, "/pictures/c.jpg", {64, 64}, false}, ThumbnailPool::Priority::Visible);
+  std::size_t results = 0;
+  while (results < 2 && pool.completed().wait_for(std::chrono::seconds(30))) results += pool.completed().drain().size();
+  pool.wait_idle();
+  pool.completed().set_wakeup({});
+  EXPECT_EQ(results, 2u);
+  EXPECT_EQ(counting.made(3), 2);
+}
+
+TEST(ThumbnailPool, ARenamedPictureIsMadeAgainUnderItsNewName) {
+  CountingMaker counting(7);
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt}, counting.maker());
+  pool.submit({7, "/pictures/old.jpg", {64, 64}, false}, ThumbnailPool::Priority::Visible);
+  counting.wait_started(7);
+  pool.submit({7, "/pictures/new.jpg", {64, 64}, false}, ThumbnailPool::Priority::Visible);
+  counting.release();
+  pool.wait_idle();
+  EXPECT_EQ(counting.made(7), 2);
+  std::vector<std::string> paths;
+  for (const ThumbnailResult& r : pool.completed().drain()) paths.push_back(r.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/pictures/old.jpg", "/pictures/new.jpg"}));
+}
+
+TEST(ThumbnailPool, TheWakeupAlsoComesOnceNothingIsOutstanding) {
+  // A window thread that drains on the wakeup and shows what is outstanding must see it reach zero: the
+  // last result arrives while its job still counts as running.
+  CountingMaker counting(-1);
+  ThumbnailPool pool({.threads = 2, .desktop = std::nullopt}, counting.maker());
+  std::mutex mutex;
+  std::condition_variable seen;
+  std::vector<std::size_t> outstanding_at_wakeup;
+  pool.completed().set_wakeup([&] {
+    const std::size_t n = pool.outstanding();
+    const std::lock_guard lock(mutex);
+    outstanding_at_wakeup.push_back(n);
+    seen.notify_all();
+  });
+  std::vector<ThumbnailJob> jobs;
+  for (int i = 0; i < 5; ++i) jobs.push_back({i, "/pictures/" + std::to_string(i) + ".jpg", {64, 64}, false});
+  pool.submit(std::move(jobs));
+  std::unique_lock lock(mutex);
+  const bool zero_seen = seen.wait_for(lock, std::chrono::seconds(30), [&] {
+    return std::find(outstanding_at_wakeup.begin(), outstanding_at_wakeup.end(), 0u) != outstanding_at_wakeup.end();
+  });
+  EXPECT_TRUE(zero_seen);
+  lock.unlock();
+  pool.completed().set_wakeup({});
 }
 
 }  // namespace

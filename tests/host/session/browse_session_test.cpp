@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,9 @@ TEST_F(BrowseSessionTest, ThumbnailsArriveAndAreDrawnInTheirCells) {
   // The pictures' aspect is kept: the wide one is wider than high, the tall one higher than wide.
   EXPECT_GT(on_screen(kColours[0]).width(), on_screen(kColours[0]).height());
   EXPECT_LT(on_screen(kColours[1]).width(), on_screen(kColours[1]).height());
-  // The thumbnails made were written to the desktop's cache for other programs.
-  EXPECT_EQ(scan_folder(dir.file("thumbnails"), {.recursive = true}).size(), 3u);
+  // The thumbnails made were written to the desktop's cache for other programs, at the size made and at the
+  // normal size below it.
+  EXPECT_EQ(scan_folder(dir.file("thumbnails"), {.recursive = true}).size(), 6u);
 }
 
 TEST_F(BrowseSessionTest, AHeadingClickReinsertsInTheNewOrderKeepingTheSelection) {
@@ -206,6 +208,31 @@ TEST_F(BrowseSessionTest, AHeadingClickReinsertsInTheNewOrderKeepingTheSelection
 
   session->set_sort({SortKey::Name, true});  // chosen by the program
   EXPECT_EQ(shown_names(), (std::vector<std::string>{"d.png", "c.png", "b.png", "a.png"}));
+}
+
+TEST_F(BrowseSessionTest, DrivenOnlyByItsMessagesTheProgressEndsOnceEveryPictureIsRead) {
+  // A program's message loop, not settle(): the session learns of the workers only through its wake-ups.
+  for (int i = 0; i < 12; ++i) host_test::write_jpeg(pictures + "/p" + std::to_string(i) + ".jpg", 300, 200);
+  start();
+  ASSERT_TRUE(session->open_folder(pictures).ok());
+  const auto dispatch = [] {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  };
+  const auto loop_until = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      dispatch();
+      session->wait(std::chrono::milliseconds(20));
+      platform::headless::Advance(20);
+    }
+  };
+  loop_until([&] { return !session->pending(); }, std::chrono::seconds(60));
+  EXPECT_EQ(session->status().entries, "12 files, 12 pictures");
+  // The last result may come while its job still writes the cache files: a wake-up must follow once the
+  // workers are done, or the line keeps "Reading pictures: 1 to go".
+  loop_until([&] { return session->status().progress.empty(); }, std::chrono::seconds(5));
+  EXPECT_EQ(session->status().progress, "");
 }
 
 TEST_F(BrowseSessionTest, ADamagedPictureGivesAnEntryWithoutPictureAndAStatusMessage) {
