@@ -2,6 +2,8 @@
 
 #include "host/embed/hresult_text.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,14 +45,29 @@ std::string Reason(HRESULT hr) {
   return "it answered " + hresult_text(hr);
 }
 
+// The folder of the platform library this process runs on, "" when it cannot be told.
+fs::path PlatformLibraryFolder() {
+  Dl_info info{};
+  // Any function of the platform library names the file it was loaded from.
+  if (!dladdr(reinterpret_cast<const void*>(&CLSIDFromProgID), &info) || !info.dli_fname) return {};
+  std::error_code ec;
+  fs::path library = fs::canonical(info.dli_fname, ec);
+  return ec ? fs::path() : library.parent_path();
+}
+
 }  // namespace
 
 std::string control_module_path() {
   if (const char* module = std::getenv("MOSARO_MODULE"); module && *module) return Absolute(module);
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "MOSARO.OCX";
-  return (program.parent_path() / "MOSARO.OCX").string();
+  const fs::path beside = ec ? fs::path("MOSARO.OCX") : program.parent_path() / "MOSARO.OCX";
+  if (IsFile(beside.string())) return beside.string();
+  // An installed prefix keeps the module in mosaro/ beside the platform library.
+  if (const fs::path folder = PlatformLibraryFolder(); !folder.empty())
+    if (const fs::path installed = folder / "mosaro" / "MOSARO.OCX"; IsFile(installed.string()))
+      return installed.string();
+  return beside.string();
 }
 
 Result<void> ensure_control_registered() {

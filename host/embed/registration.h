@@ -10,7 +10,8 @@ namespace host {
 inline constexpr const char* kControlProgId = "MOSARO.MosaroCtrl.0";
 
 // The control module a program uses: $MOSARO_MODULE when set, else the MOSARO.OCX in the running
-// program's own folder (programs and the module are built into one bin folder).
+// program's own folder (programs and the module are built into one bin folder), else the installed
+// one, mosaro/MOSARO.OCX beside the platform library (<prefix>/lib/mosaro/MOSARO.OCX).
 std::string control_module_path();
 
 // When the program id does not resolve, or the module registered under it is no longer there, loads

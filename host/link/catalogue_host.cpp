@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-constexpr LONG kOpenBatch = -1;  // also "no item" inside a batch
-constexpr LONG kCloseNamed = -2;
-constexpr LONG kCloseNone = -3;
 constexpr LONG kMinPercent = 10;
 constexpr LONG kMaxPercent = 500;
 constexpr std::size_t kDisplayPathRoom = 1023;  // characters the folder text may hold, without its NUL
@@ -181,7 +178,7 @@ STDMETHODIMP CatalogueHost::SetSizePercent(LONG lPercent) {
 
 STDMETHODIMP CatalogueHost::ThumbnailWanted(LONG lValue) {
   if (!m_in_batch) {
-    if (lValue == kOpenBatch) {
+    if (lValue == kThumbBatchOpen) {
       m_in_batch = true;
       m_batch.clear();
     }
@@ -189,10 +186,10 @@ STDMETHODIMP CatalogueHost::ThumbnailWanted(LONG lValue) {
   }
   if (lValue >= 0) {
     if (m_table.valid(lValue)) m_batch.push_back(lValue);
-  } else if (lValue == kCloseNamed || lValue == kCloseNone) {
+  } else if (lValue == kThumbBatchClosedNamed || lValue == kThumbBatchClosedEmpty) {
     m_in_batch = false;
     // A batch that named nothing (or was interrupted) is not drawn.
-    if (lValue == kCloseNamed) fill_batch();
+    if (lValue == kThumbBatchClosedNamed) fill_batch();
   }
   return S_OK;
 }

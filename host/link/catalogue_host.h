@@ -12,6 +12,7 @@
 
 #include "control/thumb_host.h"
 #include "host/desktop_thumbnails.h"
+#include "host/embed/thumb_host_base.h"
 #include "host/entry_table.h"
 #include "host/link/sort_order.h"
 #include "host/link/thumbnail_slots.h"
@@ -19,15 +20,6 @@
 #include "platform/com/unknown.h"
 
 namespace host {
-
-// IThumbHost with its interface id, so the reference-counting helper can answer QueryInterface for it.
-struct ThumbHostInterface : IThumbHost {
-  static constexpr const IID& iid = IID_IThumbHost;
-  using BaseInterface = IUnknown;
-
- protected:
-  ~ThumbHostInterface() = default;
-};
 
 struct HostSettings {
   Size base_cell{160, 120};  // the thumbnail box at 100 percent, and the size of a cache slot

@@ -87,7 +87,7 @@ TEST_F(Regsvr, RefusesBadUseAndMissingModules) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("cannot load"), std::string::npos) << r.output;
   // A shared object without the export.
-  r = Exec(Quoted(std::filesystem::path(TEST_COMPONENT_PATH).parent_path() / "libplatform.so"));
+  r = Exec(Quoted(PLATFORM_LIBRARY_PATH));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("has no DllRegisterServer"), std::string::npos) << r.output;
 }
