@@ -7,6 +7,7 @@
 #include "platform/core/types.h"
 #include "platform/window/constants.h"
 #include "platform/window/cursor.h"
+#include "platform/window/foreign_loop.h"
 #include "platform/window/hooks.h"
 #include "platform/window/input.h"
 #include "platform/window/message.h"

@@ -10,6 +10,7 @@
 // backend explicitly (platform/backend/headless/headless.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,8 @@ struct NativeWindowInfo {
   DWORD exStyle = 0;
   HWND owner;       // owner window or NULL
   bool popup = false;  // WS_POPUP: no decorations, not managed (override-redirect under X11)
+  // A foreign native window (another toolkit's) the window is made inside of; 0: the screen's.
+  std::uintptr_t foreignParent = 0;
 };
 
 class Backend {
@@ -61,6 +64,15 @@ class Backend {
   virtual bool WaitForEvents(int timeoutMs) = 0;
   // Wakes WaitForEvents from another thread (a message was posted). Thread-safe.
   virtual void Wake() = 0;
+
+  // For a foreign event loop: a descriptor readable when WaitForEvents(0) has something to do
+  // (display events, a Wake), -1 for none; and whether events are read and not handled yet.
+  virtual int EventDescriptor() { return -1; }
+  virtual bool HasQueuedEvents() { return false; }
+  // Where a foreign native window is on the screen (its whole area); false when the backend
+  // cannot embed in it (none such, or no native windows at all).
+  virtual bool ForeignWindowRect(std::uintptr_t /*nativeWindow*/, RECT* /*screenRect*/) { return false; }
+  virtual bool FocusForeignWindow(std::uintptr_t /*nativeWindow*/) { return false; }
 };
 
 // The backend in use; chosen on first use as described above.

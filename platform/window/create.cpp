@@ -178,6 +178,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   std::uint32_t h = s.windows.Add(std::move(obj));
   if (!h) return HWND();
   HWND hwnd(h);
+  // Taken before any message: windows the new one creates while it is made are not embedded.
+  const std::uintptr_t foreignParent = child ? 0 : TakePendingForeignParent();
   Window* w = Find(hwnd);
   w->self = hwnd;
   ++cls->windows;
@@ -230,6 +232,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     info.exStyle = w->exStyle;
     info.owner = w->owner;
     info.popup = (w->style & WS_POPUP) != 0;
+    info.foreignParent = foreignParent;
     GetBackend().CreateNativeWindow(hwnd, info);
     if (windowName && *windowName) GetBackend().SetNativeTitle(hwnd, windowName);
   }

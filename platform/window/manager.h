@@ -169,6 +169,10 @@ void SetAsyncKey(int vk, bool down);
 SHORT SyncKey(int vk);
 SHORT AsyncKey(int vk);
 
+// The foreign native window the top-level window being created goes inside (foreign.cpp), handed
+// out once; 0: none.
+std::uintptr_t TakePendingForeignParent();
+
 // Test support: puts the manager's non-window state back to its start.
 void ResetStateForTesting();
 

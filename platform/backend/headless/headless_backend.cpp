@@ -1,5 +1,8 @@
 #include "platform/backend/headless/headless_backend.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -12,6 +15,15 @@ constexpr std::size_t kMaxDamage = 4096;
 HeadlessBackend::HeadlessBackend(const Options& options) : options_(options) {
   options_.width = std::clamp(options_.width, 1, 16384);
   options_.height = std::clamp(options_.height, 1, 16384);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (const int fd = eventFd_.exchange(-1); fd >= 0) close(fd);
+}
+
+int HeadlessBackend::EventDescriptor() {
+  if (eventFd_ < 0) eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return eventFd_;
 }
 
 Clock& HeadlessBackend::GetClock() {
@@ -87,6 +99,10 @@ void HeadlessBackend::ResetRecords() {
 }
 
 bool HeadlessBackend::WaitForEvents(int timeoutMs) {
+  if (const int fd = eventFd_; fd >= 0) {
+    std::uint64_t count = 0;
+    (void)!read(fd, &count, sizeof count);
+  }
   if (idle_ && idle_()) return true;
   std::unique_lock lock(mu_);
   if (options_.virtualClock) {
@@ -115,6 +131,10 @@ void HeadlessBackend::Wake() {
     woken_ = true;
   }
   cv_.notify_all();
+  if (const int fd = eventFd_; fd >= 0) {
+    const std::uint64_t one = 1;
+    (void)!write(fd, &one, sizeof one);
+  }
 }
 
 }  // namespace platform::headless

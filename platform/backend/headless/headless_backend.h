@@ -2,6 +2,7 @@
 // virtual clock, and waiting that never blocks when nothing can arrive.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,11 @@ class HeadlessBackend final : public Backend {
   void WarpPointer(POINT screenPt) override { warped_ = screenPt; }
   bool WaitForEvents(int timeoutMs) override;
   void Wake() override;
+  // An eventfd that Wake makes readable, made on first use; WaitForEvents empties it.
+  int EventDescriptor() override;
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   // State for tests and the drawing layer.
   const Options& options() const { return options_; }
@@ -94,6 +100,7 @@ class HeadlessBackend final : public Backend {
   std::mutex mu_;
   std::condition_variable cv_;
   bool woken_ = false;
+  std::atomic<int> eventFd_{-1};
 };
 
 }  // namespace platform::headless

@@ -1,6 +1,7 @@
 // X events turned into the window manager's input and native-window events.
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/backend/x11/keymap.h"
@@ -9,6 +10,7 @@
 #include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/x11/xdnd_source.h"
 #include "platform/backend/x11/xdnd_target.h"
+#include "platform/core/rect.h"
 #include "platform/window/api.h"
 #include "platform/window/input_sink.h"
 
@@ -16,6 +18,8 @@ namespace platform::x11 {
 namespace {
 
 POINT RootPoint(int x, int y) { return POINT{x, y}; }
+// X windows cannot be empty.
+unsigned Extent(LONG v) { return static_cast<unsigned>(std::max<LONG>(v, 1)); }
 
 }  // namespace
 
@@ -61,13 +65,36 @@ void X11Backend::Handle(XEvent& ev) {
   if (XFilterEvent(&ev, None)) return;
   if (presenter_->HandleEvent(ev)) return;
   switch (ev.type) {
+    case MotionNotify: FollowPointer(ev.xmotion.window, ev.xmotion.x, ev.xmotion.y, ev.xmotion.x_root, ev.xmotion.y_root); break;
+    case ButtonPress:
+    case ButtonRelease: FollowPointer(ev.xbutton.window, ev.xbutton.x, ev.xbutton.y, ev.xbutton.x_root, ev.xbutton.y_root); break;
+    case EnterNotify: FollowPointer(ev.xcrossing.window, ev.xcrossing.x, ev.xcrossing.y, ev.xcrossing.x_root, ev.xcrossing.y_root); break;
+    default: break;
+  }
+  switch (ev.type) {
     case Expose: {
       HWND hwnd = WindowOf(ev.xexpose.window);
       const XExposeEvent& e = ev.xexpose;
       if (hwnd) presenter_->Repaint(hwnd, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
       break;
     }
-    case ConfigureNotify: OnConfigure(ev.xconfigure); break;
+    case ConfigureNotify:
+      if (byForeign_.count(ev.xconfigure.window))
+        OnForeignConfigure(ev.xconfigure);
+      else
+        OnConfigure(ev.xconfigure);
+      break;
+    case DestroyNotify:
+      // A window inside a foreign one goes when its owner destroys that window.
+      if (HWND hwnd = WindowOf(ev.xdestroywindow.window)) {
+        Native* n = Find(hwnd);
+        if (n && n->foreignParent) {
+          presenter_->Forget(hwnd);
+          byXid_.erase(n->xid);
+          n->xid = 0;
+        }
+      }
+      break;
     case ClientMessage: OnClientMessage(ev.xclient); break;
     case MotionNotify: InputMouseMove(RootPoint(ev.xmotion.x_root, ev.xmotion.y_root)); break;
     case ButtonPress: OnButton(ev.xbutton, true); break;
@@ -109,6 +136,31 @@ void X11Backend::OnConfigure(const XConfigureEvent& e) {
   NativeWindowMoved(hwnd, whole);
 }
 
+void X11Backend::OnForeignConfigure(const XConfigureEvent& e) {
+  const HWND hwnd = byForeign_[e.window];
+  Native* n = Find(hwnd);
+  RECT foreign;
+  if (!n || !n->xid || !ForeignRect(e.window, &foreign)) return;
+  // The window covers the foreign one: same size, at its origin.
+  n->parentOrigin = POINT{foreign.left, foreign.top};
+  if (foreign == n->screenRect) return;
+  XMoveResizeWindow(dpy_, n->xid, 0, 0, Extent(Width(foreign)), Extent(Height(foreign)));
+  Relocate(hwnd, *n, foreign);
+}
+
+void X11Backend::FollowPointer(Window w, int x, int y, int xRoot, int yRoot) {
+  const HWND hwnd = WindowOf(w);
+  Native* n = hwnd ? Find(hwnd) : nullptr;
+  if (!n || !n->foreignParent) return;
+  // The foreign window's owner moves it without telling us (its top-level window moved).
+  const LONG dx = xRoot - x - n->screenRect.left, dy = yRoot - y - n->screenRect.top;
+  if (dx == 0 && dy == 0) return;
+  n->parentOrigin = POINT{n->parentOrigin.x + dx, n->parentOrigin.y + dy};
+  RECT moved = n->screenRect;
+  OffsetRect(&moved, dx, dy);
+  Relocate(hwnd, *n, moved);
+}
+
 void X11Backend::OnClientMessage(const XClientMessageEvent& e) {
   if (e.message_type == atoms_.wmProtocols && e.format == 32 &&
       static_cast<Atom>(e.data.l[0]) == atoms_.wmDeleteWindow) {
@@ -120,6 +172,14 @@ void X11Backend::OnClientMessage(const XClientMessageEvent& e) {
 
 void X11Backend::OnButton(const XButtonEvent& e, bool down) {
   POINT pt = RootPoint(e.x_root, e.y_root);
+  // No window manager gives the keyboard to a window inside another program's: a click does.
+  if (down) {
+    const HWND hwnd = WindowOf(e.window);
+    if (const Native* n = hwnd ? Find(hwnd) : nullptr; n && n->foreignParent && n->xid) {
+      TrapErrors trap(dpy_);
+      XSetInputFocus(dpy_, n->xid, RevertToParent, e.time);
+    }
+  }
   switch (e.button) {
     case Button1: InputMouseButton(MouseButton::Left, down, pt); break;
     case Button2: InputMouseButton(MouseButton::Middle, down, pt); break;

@@ -1,6 +1,7 @@
 #include "platform/backend/x11/x11_backend.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/backend/x11/xdnd_target.h"
 #include "platform/core/rect.h"
 #include "platform/window/constants.h"
+#include "platform/window/input_sink.h"
 #include "platform/window/tree.h"
 
 namespace platform::x11 {
@@ -61,6 +63,15 @@ X11Backend::X11Backend(Display* dpy, int screen, Visual* visual, int depth)
   helper_ = XCreateWindow(dpy_, root_, -10, -10, 1, 1, 0, depth_, InputOutput, visual_,
                           CWColormap | CWEventMask | CWBorderPixel, &attrs);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // One descriptor for a foreign event loop to watch: readable when the display sent something or
+  // another thread woke us.
+  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+  for (int fd : {ConnectionNumber(dpy_), wakeFd_}) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    if (epollFd_ >= 0 && fd >= 0) epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+  }
   // Held keys repeat as presses alone, so a repeat is no release and press.
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
@@ -102,6 +113,7 @@ X11Backend::~X11Backend() {
   XFreeColormap(dpy_, colormap_);
   XCloseDisplay(dpy_);
   if (wakeFd_ >= 0) close(wakeFd_);
+  if (epollFd_ >= 0) close(epollFd_);
 }
 
 RECT X11Backend::ScreenRect() const {
@@ -138,16 +150,25 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
   // Windows with a caption get the window manager's frame; other pop-ups place themselves.
   n.managed = !info.popup || (info.style & WS_CAPTION) == WS_CAPTION;
   n.screenRect = info.screenRect;
+  Window parent = root_;
+  RECT foreign;
+  if (info.foreignParent && !IsOurs(info.foreignParent) && ForeignRect(info.foreignParent, &foreign)) {
+    // Inside another client's window: no frame of the window manager's, positions relative to it.
+    n.managed = false;
+    n.foreignParent = parent = info.foreignParent;
+    n.parentOrigin = POINT{foreign.left, foreign.top};
+  }
   n.frame = FrameOf(hwnd, info.screenRect);
   RECT xr = XRectOf(n);
+  const POINT at{xr.left - n.parentOrigin.x, xr.top - n.parentOrigin.y};
   XSetWindowAttributes attrs{};
   attrs.colormap = colormap_;
   attrs.event_mask = kWindowEvents;
-  attrs.override_redirect = n.managed ? False : True;
-  attrs.save_under = n.managed ? False : True;
+  attrs.override_redirect = n.managed || n.foreignParent ? False : True;
+  attrs.save_under = attrs.override_redirect;
   attrs.background_pixmap = None;
   attrs.bit_gravity = NorthWestGravity;
-  n.xid = XCreateWindow(dpy_, root_, xr.left, xr.top, Extent(Width(xr)), Extent(Height(xr)), 0, depth_, InputOutput,
+  n.xid = XCreateWindow(dpy_, parent, at.x, at.y, Extent(Width(xr)), Extent(Height(xr)), 0, depth_, InputOutput,
                         visual_, CWColormap | CWEventMask | CWOverrideRedirect | CWSaveUnder | CWBackPixmap |
                         CWBorderPixel | CWBitGravity, &attrs);
   if (n.managed) {
@@ -173,7 +194,14 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
   // Owned windows (message boxes, the property frame, tips and menus) stay with their owner.
   if (const Native* owner = info.owner ? Find(window::TopLevelOf(info.owner)) : nullptr)
     XSetTransientForHint(dpy_, n.xid, owner->xid);
-  SetWindowType(n, info);
+  if (n.foreignParent) {
+    // Its size changes reach us (its other events stay its owner's).
+    TrapErrors trap(dpy_);
+    XSelectInput(dpy_, n.foreignParent, StructureNotifyMask);
+    byForeign_[n.foreignParent] = hwnd;
+  } else {
+    SetWindowType(n, info);
+  }
   if (xim_)
     n.xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, n.xid, XNFocusWindow,
                       n.xid, nullptr);
@@ -202,7 +230,15 @@ void X11Backend::DestroyNativeWindow(HWND hwnd) {
   presenter_->Forget(hwnd);
   if (n->xic) XDestroyIC(n->xic);
   byXid_.erase(n->xid);
-  XDestroyWindow(dpy_, n->xid);
+  if (n->foreignParent) byForeign_.erase(n->foreignParent);
+  if (n->foreignParent) {
+    // It may have gone with the foreign window already (destroyed by its owner).
+    TrapErrors trap(dpy_);
+    if (n->xid) XDestroyWindow(dpy_, n->xid);
+    (void)trap.Failed();
+  } else {
+    XDestroyWindow(dpy_, n->xid);
+  }
   natives_.erase(hwnd.v);
   if (grabWindow_ == hwnd) {
     grabWindow_ = HWND();
@@ -213,8 +249,10 @@ void X11Backend::DestroyNativeWindow(HWND hwnd) {
 
 void X11Backend::ShowNativeWindow(HWND hwnd, bool show) {
   Native* n = Find(hwnd);
-  if (!n || n->mapped == show) return;
+  if (!n || !n->xid || n->mapped == show) return;
   n->mapped = show;
+  std::optional<TrapErrors> gone;  // a foreign window's owner may have destroyed it with ours inside
+  if (n->foreignParent) gone.emplace(dpy_);
   if (show) {
     XMapRaised(dpy_, n->xid);
   } else {
@@ -227,11 +265,12 @@ void X11Backend::ShowNativeWindow(HWND hwnd, bool show) {
 
 void X11Backend::MoveNativeWindow(HWND hwnd, const RECT& screenRect) {
   Native* n = Find(hwnd);
-  if (!n) return;
+  if (!n || !n->xid) return;
   n->screenRect = screenRect;
   n->frame = FrameOf(hwnd, screenRect);
   RECT xr = XRectOf(*n);
-  XMoveResizeWindow(dpy_, n->xid, xr.left, xr.top, Extent(Width(xr)), Extent(Height(xr)));
+  XMoveResizeWindow(dpy_, n->xid, xr.left - n->parentOrigin.x, xr.top - n->parentOrigin.y, Extent(Width(xr)),
+                    Extent(Height(xr)));
   presenter_->Place(hwnd, n->xid, xr);
   XFlush(dpy_);
 }
@@ -353,6 +392,38 @@ bool X11Backend::WaitForEvents(int timeoutMs) {
   }
   DrainEvents();
   return true;
+}
+
+bool X11Backend::HasQueuedEvents() { return !kept_.empty() || XEventsQueued(dpy_, QueuedAlready) > 0; }
+
+bool X11Backend::ForeignRect(Window foreign, RECT* screenRect) {
+  TrapErrors trap(dpy_);
+  Window rootOf = 0, child = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(dpy_, foreign, &rootOf, &x, &y, &width, &height, &border, &depth)) return false;
+  if (!XTranslateCoordinates(dpy_, foreign, root_, 0, 0, &x, &y, &child) || trap.Failed()) return false;
+  *screenRect = RECT{x, y, x + static_cast<LONG>(width), y + static_cast<LONG>(height)};
+  return true;
+}
+
+bool X11Backend::ForeignWindowRect(std::uintptr_t nativeWindow, RECT* screenRect) {
+  const auto foreign = static_cast<Window>(nativeWindow);
+  return screenRect && foreign && !IsOurs(foreign) && ForeignRect(foreign, screenRect);
+}
+
+bool X11Backend::FocusForeignWindow(std::uintptr_t nativeWindow) {
+  const auto foreign = static_cast<Window>(nativeWindow);
+  if (!foreign || IsOurs(foreign)) return false;
+  TrapErrors trap(dpy_);
+  XSetInputFocus(dpy_, foreign, RevertToParent, CurrentTime);
+  return !trap.Failed();
+}
+
+void X11Backend::Relocate(HWND hwnd, Native& n, const RECT& screenRect) {
+  n.screenRect = screenRect;
+  presenter_->Place(hwnd, n.xid, XRectOf(n));
+  NativeWindowMoved(hwnd, screenRect);
 }
 
 bool X11Backend::WaitForEvent(const std::function<bool(const XEvent&)>& match, int timeoutMs, XEvent* out) {

@@ -48,6 +48,11 @@ class X11Backend final : public Backend {
   void WarpPointer(POINT screenPt) override;
   bool WaitForEvents(int timeoutMs) override;
   void Wake() override;
+  // An epoll descriptor over the connection and the wake eventfd: readable when either is.
+  int EventDescriptor() override { return epollFd_; }
+  bool HasQueuedEvents() override;
+  bool ForeignWindowRect(std::uintptr_t nativeWindow, RECT* screenRect) override;
+  bool FocusForeignWindow(std::uintptr_t nativeWindow) override;
 
   // For the backend's parts.
   Display* display() const { return dpy_; }
@@ -73,11 +78,17 @@ class X11Backend final : public Backend {
     RECT screenRect{};     // the whole window
     bool mapped = false;
     XIC xic = nullptr;
+    Window foreignParent = 0;  // another client's window it lives in (0: the root's child)
+    POINT parentOrigin{};      // where that window is on the screen
   };
 
   X11Backend(Display* dpy, int screen, Visual* visual, int depth);
   Native* Find(HWND hwnd);
   RECT XRectOf(const Native& n) const;  // the X window's rectangle in screen coordinates
+  // The foreign window's whole area on the screen; false when it is gone.
+  bool ForeignRect(Window foreign, RECT* screenRect);
+  // A window inside a foreign one moved on the screen or was resized with it.
+  void Relocate(HWND hwnd, Native& n, const RECT& screenRect);
   static RECT FrameOf(HWND hwnd, const RECT& screenRect);
   void SetWindowType(const Native& n, const NativeWindowInfo& info);
   void UpdateGrab();
@@ -88,6 +99,9 @@ class X11Backend final : public Backend {
   void DrainEvents();
   void Handle(XEvent& ev);
   void OnConfigure(const XConfigureEvent& e);
+  void OnForeignConfigure(const XConfigureEvent& e);
+  // A pointer event in a window inside a foreign one tells where that window is now on the screen.
+  void FollowPointer(Window w, int x, int y, int xRoot, int yRoot);
   void OnClientMessage(const XClientMessageEvent& e);
   void OnKey(XKeyEvent& e, bool down);
   void OnButton(const XButtonEvent& e, bool down);
@@ -107,6 +121,8 @@ class X11Backend final : public Backend {
   Time lastTime_ = CurrentTime;
   MonotonicClock clock_;
   int wakeFd_ = -1;
+  int epollFd_ = -1;
+  std::unordered_map<Window, HWND> byForeign_;  // foreign windows by the window of ours inside each
   XIM xim_ = nullptr;
   std::unordered_map<std::uint32_t, Native> natives_;
   std::unordered_map<Window, HWND> byXid_;
