@@ -1,7 +1,6 @@
 #include "host/embed/thumbnail_strip.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/api.h"
 
@@ -59,9 +58,12 @@ bool ThumbnailStrip::put(int slot, const std::uint32_t* pixels, int width, int h
   if (!valid() || slot < 0 || slot >= m_slots || !pixels || width <= 0 || height <= 0 || stride < width) return false;
   const int w = std::min(width, m_slot_width), h = std::min(height, m_slot_height);
   const int strip_width = m_slot_width * m_slots;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(m_bits + static_cast<std::size_t>(y) * strip_width + static_cast<std::size_t>(slot) * m_slot_width,
-                pixels + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(w) * sizeof *pixels);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* to = m_bits + static_cast<std::size_t>(y) * strip_width + static_cast<std::size_t>(slot) * m_slot_width;
+    const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * stride;
+    // The top byte is not the control's (a toolkit's opaque alpha): it goes.
+    std::transform(from, from + w, to, [](std::uint32_t p) { return p & 0x00FFFFFFu; });
+  }
   return hold(slot, w, h, info);
 }
 
