@@ -14,11 +14,10 @@ struct Span {
 
 // The x-spans of the region's rectangles that cover the band [top, bottom); in canonical form
 // a band is either fully covered by a rectangle row or not at all.
-std::vector<Span> SpansAt(const std::vector<RECT>& rects, LONG top, LONG bottom) {
-  std::vector<Span> out;
+void SpansAt(const std::vector<RECT>& rects, LONG top, LONG bottom, std::vector<Span>& out) {
+  out.clear();
   for (const RECT& r : rects)
     if (r.top <= top && r.bottom >= bottom) out.push_back({r.left, r.right});
-  return out;
 }
 
 bool Inside(const std::vector<Span>& spans, LONG x) {
@@ -37,25 +36,58 @@ bool Keep(bool a, bool b, Region::Op op) {
   return false;
 }
 
-std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Region::Op op) {
-  std::vector<LONG> xs;
+// The buffers of one combination, reused by the next one on the same thread.
+struct CombineBuffers {
+  std::vector<LONG> ys, xs;
+  std::vector<Span> a, b, spans;
+  std::vector<RECT> out;
+};
+
+CombineBuffers& Buffers() {
+  thread_local CombineBuffers buffers;
+  return buffers;
+}
+
+void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Region::Op op, std::vector<LONG>& xs,
+                  std::vector<Span>& out) {
+  xs.clear();
   for (const Span& s : a) xs.insert(xs.end(), {s.left, s.right});
   for (const Span& s : b) xs.insert(xs.end(), {s.left, s.right});
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  std::vector<Span> out;
+  out.clear();
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
     if (!Keep(Inside(a, xs[i]), Inside(b, xs[i]), op)) continue;
     if (!out.empty() && out.back().right == xs[i]) out.back().right = xs[i + 1];
     else out.push_back({xs[i], xs[i + 1]});
   }
-  return out;
 }
 
-bool SameSpans(const std::vector<RECT>& row, const std::vector<Span>& spans) {
-  if (row.size() != spans.size()) return false;
-  for (size_t i = 0; i < row.size(); ++i)
-    if (row[i].left != spans[i].left || row[i].right != spans[i].right) return false;
+// a op b when the answer needs no band arithmetic: one side empty, or the intersection of two
+// rectangles. False otherwise.
+bool CombineSimple(const std::vector<RECT>& a, const std::vector<RECT>& b, Region::Op op, std::vector<RECT>& out) {
+  if (a.empty() || b.empty()) {
+    const bool keepA = op != Region::Op::And, keepB = op == Region::Op::Or || op == Region::Op::Xor;
+    if (!a.empty()) out.assign(a.begin(), a.end());
+    else if (!b.empty() && keepB) out.assign(b.begin(), b.end());
+    else out.clear();
+    if (!a.empty() && !keepA) out.clear();
+    return true;
+  }
+  if (op == Region::Op::And && a.size() == 1 && b.size() == 1) {
+    out.clear();
+    RECT r = Intersection(a.front(), b.front());
+    if (!Empty(r)) out.push_back(r);
+    return true;
+  }
+  return false;
+}
+
+// Whether the band of rectangles from `start` to the end of `rects` has exactly these spans.
+bool SameSpans(const std::vector<RECT>& rects, size_t start, const std::vector<Span>& spans) {
+  if (rects.size() - start != spans.size()) return false;
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (rects[start + i].left != spans[i].left || rects[start + i].right != spans[i].right) return false;
   return true;
 }
 
@@ -65,36 +97,58 @@ Region::Region(const RECT& r) {
   if (!Empty(r)) rects_.push_back(r);
 }
 
-Region Region::Combine(const Region& a, const Region& b, Op op) {
-  std::vector<LONG> ys;
+void Region::CombineInto(const Region& a, const Region& b, Op op, std::vector<RECT>& out) {
+  if (CombineSimple(a.rects_, b.rects_, op, out)) return;
+  CombineBuffers& buf = Buffers();
+  std::vector<LONG>& ys = buf.ys;
+  ys.clear();
   for (const RECT& r : a.rects_) ys.insert(ys.end(), {r.top, r.bottom});
   for (const RECT& r : b.rects_) ys.insert(ys.end(), {r.top, r.bottom});
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
-  Region out;
-  std::vector<RECT> prevRow;  // the last band emitted, to merge with the next when spans match
+  out.clear();
+  // The last band emitted starts at prevStart; the next merges with it when its spans match.
   size_t prevStart = 0;
+  bool havePrev = false;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     LONG top = ys[i], bottom = ys[i + 1];
-    std::vector<Span> spans = CombineSpans(SpansAt(a.rects_, top, bottom), SpansAt(b.rects_, top, bottom), op);
+    SpansAt(a.rects_, top, bottom, buf.a);
+    SpansAt(b.rects_, top, bottom, buf.b);
+    CombineSpans(buf.a, buf.b, op, buf.xs, buf.spans);
+    const std::vector<Span>& spans = buf.spans;
     if (spans.empty()) {
-      prevRow.clear();
+      havePrev = false;
       continue;
     }
-    if (!prevRow.empty() && prevRow.front().bottom == top && SameSpans(prevRow, spans)) {
-      for (size_t k = prevStart; k < out.rects_.size(); ++k) out.rects_[k].bottom = bottom;
-      for (RECT& r : prevRow) r.bottom = bottom;
+    if (havePrev && out[prevStart].bottom == top && SameSpans(out, prevStart, spans)) {
+      for (size_t k = prevStart; k < out.size(); ++k) out[k].bottom = bottom;
       continue;
     }
-    prevStart = out.rects_.size();
-    prevRow.clear();
-    for (const Span& s : spans) {
-      out.rects_.push_back(RECT{s.left, top, s.right, bottom});
-      prevRow.push_back(out.rects_.back());
-    }
+    prevStart = out.size();
+    havePrev = true;
+    for (const Span& s : spans) out.push_back(RECT{s.left, top, s.right, bottom});
   }
+}
+
+Region Region::Combine(const Region& a, const Region& b, Op op) {
+  Region out;
+  CombineInto(a, b, op, out.rects_);
   return out;
+}
+
+void Region::CombineWith(const Region& other, Op op) {
+  std::vector<RECT>& result = Buffers().out;
+  CombineInto(*this, other, op, result);
+  rects_.assign(result.begin(), result.end());
+}
+
+void Region::CombineWith(const RECT& r, Op op) {
+  // The rectangle as a region of one, in a buffer of its own so the combination can use the others.
+  thread_local Region single;
+  single.rects_.clear();
+  if (!Empty(r)) single.rects_.push_back(r);
+  CombineWith(single, op);
 }
 
 void Region::Offset(int dx, int dy) {
@@ -116,7 +170,11 @@ bool Region::Intersects(const RECT& rc) const {
 
 bool Region::Covers(const RECT& rc) const {
   if (Empty(rc)) return true;
-  return Combine(Region(rc), *this, Op::Diff).IsEmpty();
+  for (const RECT& r : rects_)
+    if (r.left <= rc.left && r.top <= rc.top && r.right >= rc.right && r.bottom >= rc.bottom) return true;
+  std::vector<RECT>& rest = Buffers().out;
+  CombineInto(Region(rc), *this, Op::Diff, rest);
+  return rest.empty();
 }
 
 RECT Region::Bounds() const {

@@ -18,12 +18,13 @@ class Region {
 
   static Region Combine(const Region& a, const Region& b, Op op);
 
-  void Unite(const RECT& r) { *this = Combine(*this, Region(r), Op::Or); }
-  void Unite(const Region& r) { *this = Combine(*this, r, Op::Or); }
-  void Subtract(const RECT& r) { *this = Combine(*this, Region(r), Op::Diff); }
-  void Subtract(const Region& r) { *this = Combine(*this, r, Op::Diff); }
-  void Intersect(const RECT& r) { *this = Combine(*this, Region(r), Op::And); }
-  void Intersect(const Region& r) { *this = Combine(*this, r, Op::And); }
+  // In-place forms: the result reuses the region's own storage.
+  void Unite(const RECT& r) { CombineWith(r, Op::Or); }
+  void Unite(const Region& r) { CombineWith(r, Op::Or); }
+  void Subtract(const RECT& r) { CombineWith(r, Op::Diff); }
+  void Subtract(const Region& r) { CombineWith(r, Op::Diff); }
+  void Intersect(const RECT& r) { CombineWith(r, Op::And); }
+  void Intersect(const Region& r) { CombineWith(r, Op::And); }
   void Offset(int dx, int dy);
   void Clear() { rects_.clear(); }
 
@@ -38,6 +39,11 @@ class Region {
   friend bool operator==(const Region&, const Region&) = default;
 
  private:
+  // a op b into out, which must not be the storage of a or b.
+  static void CombineInto(const Region& a, const Region& b, Op op, std::vector<RECT>& out);
+  void CombineWith(const Region& other, Op op);
+  void CombineWith(const RECT& r, Op op);
+
   std::vector<RECT> rects_;
 };
 

@@ -89,11 +89,7 @@ std::size_t Utf8CutLength(std::string_view text, std::size_t room) {
 std::vector<CodePoint> DecodeText(std::string_view text) {
   std::vector<CodePoint> out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8CharLength(text, i);
-    out.push_back(CodePoint{Utf8CharAt(text, i), static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(n)});
-    i += n;
-  }
+  ForEachCodePoint(text, [&](const CodePoint& c) { out.push_back(c); });
   return out;
 }
 

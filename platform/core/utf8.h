@@ -32,6 +32,15 @@ struct CodePoint {
   std::uint32_t offset;  // first byte in the text
   std::uint8_t length;   // bytes
 };
+// Calls f(CodePoint) for every character of the text, first to last.
+template <class F>
+void ForEachCodePoint(std::string_view text, F&& f) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8CharLength(text, i);
+    f(CodePoint{Utf8CharAt(text, i), static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(n)});
+    i += n;
+  }
+}
 // Every character of the text with the byte range it came from.
 std::vector<CodePoint> DecodeText(std::string_view text);
 

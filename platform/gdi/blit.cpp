@@ -12,7 +12,6 @@
 
 using namespace platform::gdi;
 using platform::Intersection;
-using platform::Region;
 
 namespace {
 
@@ -46,13 +45,11 @@ class SourceSampler {
       for (int x = 0; x < w; ++x) snapshot_[static_cast<std::size_t>(y) * w + x] = Raw(area.left + x, area.top + y);
     snap_ = true;
   }
-  // Whether source row y from x0 to x1 (inclusive) lies inside the surface and is read directly.
-  bool RowInside(int y, int x0, int x1) const {
-    return !snap_ && surface_.Contains(x0, y) && surface_.Contains(x1, y);
-  }
-  void CopyRow(int y, int x0, int n, std::uint32_t* out) const {
-    const std::uint32_t* row = surface_.Row(y) + x0;
-    for (int i = 0; i < n; ++i) out[i] = row[i] & 0xFFFFFF;
+  // Source row y from x0 to x1 (inclusive) when it lies inside the surface and is read directly;
+  // null otherwise.
+  const std::uint32_t* RowInside(int y, int x0, int x1) const {
+    if (snap_ || !surface_.Contains(x0, y) || !surface_.Contains(x1, y)) return nullptr;
+    return surface_.Row(y);
   }
   std::uint32_t At(int x, int y) const {
     if (!snap_) return Raw(x, y);
@@ -78,10 +75,6 @@ struct Conversion {
   }
 };
 
-// Destination span [0, n) mapped onto source span [0, m): the nearest source index of each
-// destination pixel, centres aligned.
-int Nearest(int d, int n, int m) { return static_cast<int>((2LL * d + 1) * m / (2LL * n)); }
-
 std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, bool mirrorX, bool mirrorY,
                       const RECT& s, const Conversion& conv) {
   std::uint64_t r = 0, g = 0, b = 0, n = 0;
@@ -102,45 +95,66 @@ std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, 
 
 // The source column (or row) of each destination column (or row) that can be drawn, from
 // `from` to `to` in device coordinates, for a destination span starting at `start` with n pixels
-// over a source span of m pixels from srcLo to srcHi.
+// over a source span of m pixels from srcLo to srcHi: the nearest source pixel with centres
+// aligned, floor((2d + 1) m / 2n) for destination offset d. The offsets are computed once per
+// call, stepping the quotient and remainder instead of dividing per pixel, into a reused buffer.
 class Mapping {
  public:
-  Mapping(int from, int to, int start, int n, int m, int srcLo, int srcHi, bool mirror) : from_(from) {
-    for (int d = from; d < to; ++d) {
-      int k = Nearest(d - start, n, m);
-      map_.push_back(mirror ? srcHi - 1 - k : srcLo + k);
+  Mapping(std::vector<int>& map, int from, int to, int start, int n, int m, int srcLo, int srcHi, bool mirror)
+      : from_(from), map_(map) {
+    map.resize(static_cast<std::size_t>(std::max(to - from, 0)));
+    const long long den = 2LL * n, step = 2LL * m;
+    const long long num = (2LL * (from - start) + 1) * m;
+    long long q = num / den, r = num % den;
+    const long long dq = step / den, dr = step % den;
+    for (int& v : map) {
+      const int k = static_cast<int>(q);
+      v = mirror ? srcHi - 1 - k : srcLo + k;
+      q += dq;
+      r += dr;
+      if (r >= den) {
+        r -= den;
+        ++q;
+      }
     }
   }
   int operator()(int d) const { return map_[static_cast<std::size_t>(d - from_)]; }
+  const int* At(int d) const { return map_.data() + (d - from_); }
 
  private:
   int from_;
-  std::vector<int> map_;
+  const std::vector<int>& map_;
 };
 
-// Plain copies, row by row: the common case of painting thumbnails and scrolling.
+// Plain copies, row by row: the common case of painting thumbnails and scrolling. A row whose
+// source pixels all lie in the source surface is copied (same size) or gathered through the
+// column offsets straight from the source row.
 void CopyRows(Target& dt, const RECT& drect, const SourceSampler& src, const Mapping& col, const Mapping& row,
               bool straight) {
   Surface& d = *dt.surface();
   for (const RECT& c : dt.clip()) {
     RECT a = platform::Intersection(drect, c);
+    if (platform::Empty(a)) continue;
+    const int w = a.right - a.left;
+    const int c0 = col(a.left), c1 = col(a.right - 1);
+    const int lo = std::min(c0, c1), hi = std::max(c0, c1);
+    const int* cols = col.At(a.left);
     for (int y = a.top; y < a.bottom; ++y) {
-      std::uint32_t* out = d.Row(y);
-      int sy = row(y);
-      if (straight && src.RowInside(sy, col(a.left), col(a.right - 1))) {
-        src.CopyRow(sy, col(a.left), a.right - a.left, out + a.left);
+      std::uint32_t* out = d.Row(y) + a.left;
+      const int sy = row(y);
+      if (const std::uint32_t* in = src.RowInside(sy, lo, hi)) {
+        if (straight) {
+          in += c0;
+          for (int i = 0; i < w; ++i) out[i] = in[i] & 0xFFFFFF;
+        } else {
+          for (int i = 0; i < w; ++i) out[i] = in[cols[i]] & 0xFFFFFF;
+        }
         continue;
       }
-      for (int x = a.left; x < a.right; ++x) out[x] = src.At(col(x), sy);
+      for (int i = 0; i < w; ++i) out[i] = src.At(cols[i], sy);
     }
   }
   dt.MarkWritten();
-}
-
-RECT ClipBounds(const Target& t) {
-  Region r;
-  for (const RECT& c : t.clip()) r.Unite(c);
-  return r.Bounds();
 }
 
 int ClampExtent(int v) { return static_cast<int>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
@@ -169,7 +183,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   POINT d0 = dt.ToDevice(x, y);
   RECT drect = Span(d0, w, h);
   // Only the destination pixels the clip lets through are computed.
-  RECT vis = Intersection(drect, ClipBounds(dt));
+  RECT vis = Intersection(drect, ClipBox(dt.clip()));
   if (platform::Empty(vis)) return TRUE;
   int dw = std::abs(w), dh = std::abs(h);
   const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
@@ -198,8 +212,9 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   bool average = dst->state.stretchMode == HALFTONE && (aw > dw || ah > dh);
 
   // Source index of each visible destination column and row, computed once.
-  Mapping col(vis.left, vis.right, drect.left, dw, aw, srect.left, srect.right, mirrorX);
-  Mapping row(vis.top, vis.bottom, drect.top, dh, ah, srect.top, srect.bottom, mirrorY);
+  DrawScratch& scratch = Scratch();
+  Mapping col(scratch.columns, vis.left, vis.right, drect.left, dw, aw, srect.left, srect.right, mirrorX);
+  Mapping row(scratch.rows, vis.top, vis.bottom, drect.top, dh, ah, srect.top, srect.bottom, mirrorY);
   if (rop == SRCCOPY && !average && conv.srcDepth == 32 && conv.dstDepth == 32) {
     CopyRows(dt, vis, src, col, row, !mirrorX && aw == dw);
     return TRUE;

@@ -63,6 +63,46 @@ Region EffectiveClip(const DeviceContext& dc, const Surface& surface) {
   return clip;
 }
 
+namespace {
+
+// Intersects box with a region that is one rectangle or none; false for a region of more.
+bool IntersectSimple(RECT& box, const Region& r) {
+  if (r.Rects().size() > 1) return false;
+  box = r.IsEmpty() ? RECT{} : Intersection(box, r.Rects().front());
+  return true;
+}
+
+}  // namespace
+
+const std::vector<RECT>& ClipRects(DeviceContext& dc, const Surface& surface) {
+  ClipCache& c = dc.clipCache;
+  if (c.valid && c.width == surface.Width() && c.height == surface.Height()) return c.rects;
+  RECT box = surface.Bounds();
+  bool simple = (dc.kind != DcKind::Window || IntersectSimple(box, dc.systemClip)) &&
+                (!dc.state.clip || IntersectSimple(box, *dc.state.clip));
+  c.rects.clear();
+  if (!simple) c.rects = EffectiveClip(dc, surface).Rects();
+  else if (!Empty(box)) c.rects.push_back(box);
+  c.valid = true;
+  c.width = surface.Width();
+  c.height = surface.Height();
+  return c.rects;
+}
+
+RECT ClipBox(const std::vector<RECT>& clip) {
+  if (clip.empty()) return RECT{};
+  RECT b = clip.front();
+  for (const RECT& r : clip) UnionRect(&b, &b, &r);
+  return b;
+}
+
+const std::vector<RECT> Target::kNoClip;
+
+DrawScratch& Scratch() {
+  static DrawScratch scratch;
+  return scratch;
+}
+
 Target::Target(DeviceContext& dc) : dc_(dc) {
   if (dc.kind == DcKind::Memory) {
     // A bitmap deleted while selected still backs the DC until it is deselected.
@@ -76,7 +116,7 @@ Target::Target(DeviceContext& dc) : dc_(dc) {
   } else {
     surface_ = dc.target.get();
   }
-  if (surface_) clip_ = EffectiveClip(dc, *surface_).Rects();
+  if (surface_) clip_ = &ClipRects(dc, *surface_);
 }
 
 Target::~Target() {
@@ -179,6 +219,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       break;
     case ObjectKind::Region: {
       st.clip = FromDevice(*dc, std::get<RegionData>(o->data).region);
+      dc->ClipChanged();
       return HGDIOBJ(static_cast<std::uint32_t>(RegionType(CurrentClip(*dc))));
     }
   }
@@ -219,6 +260,7 @@ BOOL RestoreDC(HDC hdc, int level) {
     }
     dc.state = std::move(dc.saved.back());  // the saved state's references pass to the current one
     dc.saved.pop_back();
+    dc.ClipChanged();
     return TRUE;
   });
 }
@@ -338,6 +380,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   if (!rgn) {
     if (mode != RGN_COPY) return ERROR;
     dc->state.clip.reset();
+    dc->ClipChanged();
     return RegionType(CurrentClip(*dc));
   }
   auto* r = LookupAs<RegionData>(rgn);
@@ -350,6 +393,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     static constexpr Region::Op ops[] = {Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff};
     dc->state.clip = Region::Combine(base, add, ops[mode - RGN_AND]);
   }
+  dc->ClipChanged();
   return RegionType(CurrentClip(*dc));
 }
 
@@ -363,6 +407,7 @@ int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, Region::Op o
     RECT r{a.x, a.y, b.x, b.y};
     Region base = dc.state.clip ? *dc.state.clip : CurrentClip(dc);
     dc.state.clip = Region::Combine(base, Region(r), op);
+    dc.ClipChanged();
     return RegionType(CurrentClip(dc));
   });
 }

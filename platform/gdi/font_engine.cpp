@@ -16,9 +16,11 @@
 namespace platform::gdi {
 
 const Glyph& FontFace::GlyphFor(char32_t cp) {
+  if (cp < latin_.size() && latin_[cp]) return *latin_[cp];
   auto it = cache_.find(cp);
-  if (it != cache_.end()) return it->second;
-  return cache_.emplace(cp, Render(cp)).first->second;
+  const Glyph* g = it != cache_.end() ? &it->second : &cache_.emplace(cp, Render(cp)).first->second;
+  if (cp < latin_.size()) latin_[cp] = g;
+  return *g;
 }
 
 namespace {

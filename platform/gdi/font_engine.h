@@ -3,6 +3,7 @@
 // The face named kTestFontFace is drawn in code: every glyph is a solid box of fixed size.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,7 +46,8 @@ class FontFace {
  public:
   virtual ~FontFace() = default;
   const FontMetrics& Metrics() const { return metrics_; }
-  // The rendered glyph of a code point, cached.
+  // The rendered glyph of a code point, cached; the first 256 code points are found without a
+  // hash lookup.
   const Glyph& GlyphFor(char32_t cp);
   const std::string& Family() const { return family_; }
 
@@ -55,7 +57,8 @@ class FontFace {
   std::string family_;
 
  private:
-  std::unordered_map<char32_t, Glyph> cache_;
+  std::unordered_map<char32_t, Glyph> cache_;  // elements never move, so latin_ may point at them
+  std::array<const Glyph*, 256> latin_{};
 };
 
 // A realised font for the logical font; never null (falls back to the test font when no font

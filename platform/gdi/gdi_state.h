@@ -105,6 +105,14 @@ struct DcState {
 
 enum class DcKind { Memory, Window, Screen };
 
+// The clip rectangles of a DC for a surface of the given size, kept until the clip or the size
+// changes, so that each drawing call need not recompute them.
+struct ClipCache {
+  bool valid = false;
+  int width = 0, height = 0;
+  std::vector<RECT> rects;
+};
+
 struct DeviceContext {
   DcKind kind = DcKind::Memory;
   HWND hwnd;
@@ -113,6 +121,9 @@ struct DeviceContext {
   Region systemClip;                // window DCs: the visible part the window manager allows, store coordinates
   DcState state;
   std::vector<DcState> saved;
+  ClipCache clipCache;
+  // Every change of state.clip or of the state as a whole calls this.
+  void ClipChanged() { clipCache.valid = false; }
 };
 
 HandleTable<DeviceContext>& DeviceContexts();
@@ -135,7 +146,7 @@ class Target {
   Target& operator=(const Target&) = delete;
 
   Surface* surface() const { return surface_; }
-  const std::vector<RECT>& clip() const { return clip_; }
+  const std::vector<RECT>& clip() const { return *clip_; }
   POINT ToDevice(int x, int y) const;
   RECT ToDevice(const RECT& r) const;
   void MarkWritten() { written_ = true; }
@@ -144,12 +155,26 @@ class Target {
   DeviceContext& dc_;
   Surface* surface_ = nullptr;
   BitmapData* convert_ = nullptr;
-  std::vector<RECT> clip_;
+  const std::vector<RECT>* clip_ = &kNoClip;
+  static const std::vector<RECT> kNoClip;
   bool written_ = false;
 };
 
+// Buffers that drawing calls reuse from one call to the next, so that drawing allocates nothing
+// once they have grown. Guarded by the GDI lock; a call uses each only for its own duration.
+struct DrawScratch {
+  std::vector<int> columns, rows;  // blits: the source column and row of each destination one
+  std::vector<int> positions;      // text: the pen position of each character of a run
+  std::vector<RECT> clip;          // text: the clip cut to the text rectangle
+};
+DrawScratch& Scratch();
+
 // The clip of a DC in device coordinates, surface bounds applied.
 Region EffectiveClip(const DeviceContext& dc, const Surface& surface);
+// The same as rectangles, from the DC's cache; a clip of one rectangle costs no region arithmetic.
+const std::vector<RECT>& ClipRects(DeviceContext& dc, const Surface& surface);
+// The bounding box of clip rectangles (empty for none).
+RECT ClipBox(const std::vector<RECT>& clip);
 // Converts a DIB section between its bits and its surface.
 void DibToSurface(BitmapData& bm);
 void SurfaceToDib(BitmapData& bm);

@@ -25,7 +25,34 @@ GdiObject* LookupObject(HGDIOBJ h) {
   return (o && !o->deletePending) ? o : nullptr;
 }
 
-HGDIOBJ AddObject(GdiObject obj) { return HGDIOBJ(GdiObjects().Add(std::make_unique<GdiObject>(std::move(obj)))); }
+namespace {
+
+// The storage of deleted objects, kept for the next ones: drawing code that makes and deletes a
+// brush per item then allocates nothing.
+constexpr std::size_t kSpareObjects = 64;
+std::vector<std::unique_ptr<GdiObject>>& SpareObjects() {
+  static std::vector<std::unique_ptr<GdiObject>> spare;
+  return spare;
+}
+
+void RemoveObject(HGDIOBJ h) {
+  std::unique_ptr<GdiObject> o = GdiObjects().Remove(h.v);
+  if (!o) return;
+  *o = GdiObject{};  // what the object held (a bitmap's pixels, a font) goes now
+  auto& spare = SpareObjects();
+  if (spare.size() < kSpareObjects) spare.push_back(std::move(o));
+}
+
+}  // namespace
+
+HGDIOBJ AddObject(GdiObject obj) {
+  auto& spare = SpareObjects();
+  if (spare.empty()) return HGDIOBJ(GdiObjects().Add(std::make_unique<GdiObject>(std::move(obj))));
+  std::unique_ptr<GdiObject> slot = std::move(spare.back());
+  spare.pop_back();
+  *slot = std::move(obj);
+  return HGDIOBJ(GdiObjects().Add(std::move(slot)));
+}
 
 void RetainObject(HGDIOBJ h) {
   if (GdiObject* o = GdiObjects().Get(h.v)) ++o->selected;
@@ -35,7 +62,7 @@ void ReleaseObject(HGDIOBJ h) {
   GdiObject* o = GdiObjects().Get(h.v);
   if (!o) return;
   if (o->selected > 0) --o->selected;
-  if (o->selected == 0 && o->deletePending) GdiObjects().Remove(h.v);
+  if (o->selected == 0 && o->deletePending) RemoveObject(h);
 }
 
 namespace {
@@ -143,7 +170,7 @@ BOOL DeleteObject(HGDIOBJ h) {
     o->deletePending = true;
     return TRUE;
   }
-  GdiObjects().Remove(h.v);
+  RemoveObject(h);
   return TRUE;
 }
 

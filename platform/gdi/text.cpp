@@ -50,15 +50,47 @@ struct Layout {
   }
 };
 
-std::vector<Char> ToChars(const char* text, std::size_t len) {
-  std::vector<Char> out;
-  for (const platform::CodePoint& c : platform::DecodeText(std::string_view(text, len))) out.push_back(Char{c.cp});
-  return out;
+// Lines kept from one call to the next: Next hands out an empty line whose storage is reused, so
+// laying out text allocates nothing once the pool has grown. A reference from Next stays valid
+// until the following Next.
+class LinePool {
+ public:
+  void Reset() { used_ = 0; }
+  Line& Next() {
+    if (used_ == lines_.size()) lines_.emplace_back();
+    Line& l = lines_[used_++];
+    l.clear();
+    return l;
+  }
+  std::span<Line> Lines() { return {lines_.data(), used_}; }
+
+ private:
+  std::vector<Line> lines_;
+  std::size_t used_ = 0;
+};
+
+// The text calls' buffers, reused under the GDI lock (no text call runs inside another).
+struct TextScratch {
+  std::vector<Char> chars, prefixed;
+  std::vector<INT> widths;
+  LinePool paragraphs, lines;
+};
+
+TextScratch& TextBuffers() {
+  static TextScratch scratch;
+  return scratch;
+}
+
+// The characters of the text, into out.
+void ToChars(const char* text, std::size_t len, std::vector<Char>& out) {
+  out.clear();
+  if (!text) return;
+  platform::ForEachCodePoint(std::string_view(text, len), [&](const platform::CodePoint& c) { out.push_back(Char{c.cp}); });
 }
 
 // "&x" underlines x, "&&" is a literal ampersand.
-std::vector<Char> ApplyPrefixes(const std::vector<Char>& in, bool showUnderline) {
-  std::vector<Char> out;
+void ApplyPrefixes(const std::vector<Char>& in, bool showUnderline, std::vector<Char>& out) {
+  out.clear();
   for (std::size_t i = 0; i < in.size(); ++i) {
     if (in[i].cp != U'&') {
       out.push_back(in[i]);
@@ -68,22 +100,20 @@ std::vector<Char> ApplyPrefixes(const std::vector<Char>& in, bool showUnderline)
     ++i;
     out.push_back(Char{in[i].cp, showUnderline && in[i].cp != U'&' && in[i].cp != U'\n' && in[i].cp != U'\r'});
   }
-  return out;
 }
 
 // Paragraphs split at line breaks: "\r\n", "\n\r", "\n" and "\r" each end a line.
-std::vector<Line> SplitLines(const std::vector<Char>& text) {
-  std::vector<Line> lines(1);
+void SplitLines(const std::vector<Char>& text, LinePool& out) {
+  Line* line = &out.Next();
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i].cp;
     if (c != U'\n' && c != U'\r') {
-      lines.back().push_back(text[i]);
+      line->push_back(text[i]);
       continue;
     }
     if (i + 1 < text.size() && (text[i + 1].cp == U'\n' || text[i + 1].cp == U'\r') && text[i + 1].cp != c) ++i;
-    lines.emplace_back();
+    line = &out.Next();
   }
-  return lines;
 }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -95,13 +125,12 @@ void TrimTrailingSpaces(Line& line) {
 // Breaks a paragraph between words so each line fits `width`; a word wider than the line stays
 // whole, or with `breakWords` is cut between characters. Spaces at a break are dropped. Widths
 // are measured once per character, from the start of the line being filled.
-std::vector<Line> WrapParagraph(const Line& para, const Layout& layout, int width, bool breakWords) {
-  std::vector<Line> out;
+void WrapParagraph(const Line& para, const Layout& layout, int width, bool breakWords, LinePool& out) {
   std::size_t n = para.size(), start = 0;
   auto emit = [&](std::size_t from, std::size_t to) {
-    Line line(para.begin() + static_cast<std::ptrdiff_t>(from), para.begin() + static_cast<std::ptrdiff_t>(to));
+    Line& line = out.Next();
+    line.assign(para.begin() + static_cast<std::ptrdiff_t>(from), para.begin() + static_cast<std::ptrdiff_t>(to));
     TrimTrailingSpaces(line);
-    out.push_back(std::move(line));
   };
   while (true) {
     std::size_t i = start, fitEnd = start;  // fitEnd: end of the last word that fits
@@ -144,13 +173,12 @@ std::vector<Line> WrapParagraph(const Line& para, const Layout& layout, int widt
       while (start < n && IsSpace(para[start].cp)) ++start;
     if (start >= n) break;
   }
-  return out;
 }
 
 // Shortens a line that is wider than `width` to whole characters followed by "...".
 void EndEllipsis(Line& line, const Layout& layout, int width) {
   if (layout.Width(line) <= width) return;
-  const Line dots{Char{U'.'}, Char{U'.'}, Char{U'.'}};
+  static const Line dots{Char{U'.'}, Char{U'.'}, Char{U'.'}};
   int dotsW = layout.Width(dots);
   std::size_t keep = 0;
   int x = 0;
@@ -169,7 +197,8 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
              std::span<const Char> run, const std::vector<RECT>& clip, const INT* dx = nullptr) {
   const FontMetrics& m = font.face->Metrics();
   int width = 0;
-  std::vector<int> pos;
+  std::vector<int>& pos = Scratch().positions;
+  pos.clear();
   for (std::size_t i = 0; i < run.size(); ++i) {
     pos.push_back(width);
     width += dx ? dx[i] : layout.Advance(run[i].cp, width);
@@ -223,9 +252,11 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
   t.MarkWritten();
 }
 
-std::vector<RECT> ClipTo(const std::vector<RECT>& clip, const RECT* r) {
+// The clip cut to r (all of it without r), in a buffer reused by the next call.
+const std::vector<RECT>& ClipTo(const std::vector<RECT>& clip, const RECT* r) {
   if (!r) return clip;
-  std::vector<RECT> out;
+  std::vector<RECT>& out = Scratch().clip;
+  out.clear();
   for (const RECT& c : clip) {
     RECT a = platform::Intersection(c, *r);
     if (!platform::Empty(a)) out.push_back(a);
@@ -246,17 +277,19 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   DcState& st = dc->state;
   Font font = CurrentFont(*dc);
   Layout layout{font.face, false};
-  std::vector<Char> run = text ? ToChars(text, len) : std::vector<Char>{};
+  TextScratch& buffers = TextBuffers();
+  std::vector<Char>& run = buffers.chars;
+  ToChars(text, len, run);
   // Widths from the caller are per byte; each character takes the one of its first byte.
-  std::vector<INT> widths;
-  if (dx && text) {
-    for (const platform::CodePoint& c : platform::DecodeText(std::string_view(text, len))) widths.push_back(dx[c.offset]);
-  }
+  std::vector<INT>& widths = buffers.widths;
+  widths.clear();
+  if (dx && text)
+    platform::ForEachCodePoint(std::string_view(text, len),
+                               [&](const platform::CodePoint& c) { widths.push_back(dx[c.offset]); });
   RECT devRect{};
   if (rect) devRect = t.ToDevice(*rect);
   if (rect && (options & ETO_OPAQUE)) {
-    std::vector<RECT> clip = ClipTo(t.clip(), &devRect);
-    for (const RECT& c : clip) t.surface()->Fill(c, PixelFromColor(st.bkColor));
+    for (const RECT& c : ClipTo(t.clip(), &devRect)) t.surface()->Fill(c, PixelFromColor(st.bkColor));
     t.MarkWritten();
   }
   int width = dx ? 0 : layout.Width(run);
@@ -274,7 +307,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   // With TA_UPDATECP the current position moves past the text (to its left end when right-aligned).
   if (st.textAlign & TA_UPDATECP) st.position.x = center ? x : right ? left : left + width;
   POINT p = t.ToDevice(left, top);
-  std::vector<RECT> clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
+  const std::vector<RECT>& clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
   DrawRun(t, st, font, layout, p.x, p.y, run, clip, dx ? widths.data() : nullptr);
   return TRUE;
 }
@@ -291,7 +324,9 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int len, SIZE* size) {
   if (!dc) return FALSE;
   Font font = CurrentFont(*dc);
   Layout layout{font.face, false};
-  size->cx = text ? layout.Width(ToChars(text, static_cast<std::size_t>(len))) : 0;
+  std::vector<Char>& chars = TextBuffers().chars;
+  ToChars(text, static_cast<std::size_t>(len), chars);
+  size->cx = layout.Width(chars);
   size->cy = font.face->Metrics().height;
   return TRUE;
 }
@@ -346,18 +381,27 @@ int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
   const FontMetrics& m = font.face->Metrics();
   int lineH = m.height + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
 
-  std::vector<Char> chars = text ? ToChars(text, Length(text, len)) : std::vector<Char>{};
-  if (!(format & DT_NOPREFIX)) chars = ApplyPrefixes(chars, !(format & DT_HIDEPREFIX));
+  TextScratch& buffers = TextBuffers();
+  std::vector<Char>* chars = &buffers.chars;
+  ToChars(text, text ? Length(text, len) : 0, *chars);
+  if (!(format & DT_NOPREFIX)) {
+    ApplyPrefixes(*chars, !(format & DT_HIDEPREFIX), buffers.prefixed);
+    chars = &buffers.prefixed;
+  }
   bool single = format & DT_SINGLELINE;
   int width = rect->right - rect->left;
-  std::vector<Line> lines;
-  for (Line& para : single ? std::vector<Line>{chars} : SplitLines(chars)) {
-    if ((format & DT_WORDBREAK) && !single) {
-      for (Line& l : WrapParagraph(para, layout, width, format & DT_EDITCONTROL)) lines.push_back(std::move(l));
-    } else {
-      lines.push_back(std::move(para));
-    }
+  buffers.lines.Reset();
+  if (single) {
+    buffers.lines.Next().assign(chars->begin(), chars->end());
+  } else if (format & DT_WORDBREAK) {
+    buffers.paragraphs.Reset();
+    SplitLines(*chars, buffers.paragraphs);
+    for (const Line& para : buffers.paragraphs.Lines())
+      WrapParagraph(para, layout, width, format & DT_EDITCONTROL, buffers.lines);
+  } else {
+    SplitLines(*chars, buffers.lines);
   }
+  std::span<Line> lines = buffers.lines.Lines();
   if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
     for (Line& l : lines) EndEllipsis(l, layout, width);
 
@@ -377,7 +421,7 @@ int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
   Target t(*dc);
   if (!t.surface()) return 0;
   RECT devRect = t.ToDevice(*rect);
-  std::vector<RECT> clip = ClipTo(t.clip(), (format & DT_NOCLIP) ? nullptr : &devRect);
+  const std::vector<RECT>& clip = ClipTo(t.clip(), (format & DT_NOCLIP) ? nullptr : &devRect);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int lineTop = top + static_cast<int>(i) * lineH;
     // Like a multi-line edit control, show no line that the rectangle cuts off at the bottom.

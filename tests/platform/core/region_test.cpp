@@ -43,6 +43,45 @@ TEST(Region, OperationsMatchAPixelGrid) {
   }
 }
 
+// The in-place forms give what Combine gives, also when a region is combined with itself or with
+// an empty one, and reuse of their storage never leaks a previous result into the next.
+TEST(Region, InPlaceOperationsMatchCombine) {
+  std::mt19937 rng(2);
+  std::uniform_int_distribution<int> c(0, 30);
+  auto random = [&](int n) {
+    Region r;
+    for (int i = 0; i < n; ++i) {
+      int l = c(rng), t = c(rng);
+      r.Unite(RECT{l, t, l + c(rng) / 3 + 1, t + c(rng) / 3 + 1});
+    }
+    return r;
+  };
+  using Op = Region::Op;
+  for (int round = 0; round < 100; ++round) {
+    const Region a = random(round % 4), b = random((round / 4) % 4);  // 0 rectangles: empty
+    const RECT r = b.IsEmpty() ? RECT{} : b.Rects().front();
+    struct Case {
+      Op op;
+      void (Region::*withRegion)(const Region&);
+      void (Region::*withRect)(const RECT&);
+    };
+    const Case cases[] = {{Op::Or, &Region::Unite, &Region::Unite},
+                          {Op::Diff, &Region::Subtract, &Region::Subtract},
+                          {Op::And, &Region::Intersect, &Region::Intersect}};
+    for (const Case& k : cases) {
+      Region x = a;
+      (x.*k.withRegion)(b);
+      ASSERT_EQ(x, Region::Combine(a, b, k.op)) << "round " << round;
+      Region y = a;
+      (y.*k.withRect)(r);
+      ASSERT_EQ(y, Region::Combine(a, Region(r), k.op)) << "round " << round;
+      Region self = a;
+      (self.*k.withRegion)(self);
+      ASSERT_EQ(self, Region::Combine(a, a, k.op)) << "round " << round;
+    }
+  }
+}
+
 TEST(Region, CanonicalFormMakesEqualRegionsEqual) {
   Region a(RECT{0, 0, 10, 10});
   Region b(RECT{0, 0, 10, 5});

@@ -81,6 +81,52 @@ TEST_F(Blit, StretchIsClippedAtTheDestination) {
   EXPECT_TRUE(dst.Matches(RECT{1, 1, 4, 8}, kBlue, kWhite));
 }
 
+// Destination pixel d (counted from the left or top) of a nearest-neighbour stretch takes source
+// pixel k = floor((2d + 1) m / 2n) of its span, m - 1 - k when mirrored, also where the clip
+// starts inside the span.
+TEST_F(Blit, StretchSamplesTheNearestSourcePixelForEverySize) {
+  struct Case {
+    int sw, sh, dw, dh;
+    bool mirrorX, mirrorY;
+    RECT clip;  // destination clip, logical
+  };
+  const Case cases[] = {
+      {160, 120, 96, 72, false, false, {0, 0, 200, 200}},   // a cache slot into a thumbnail box
+      {96, 72, 96, 72, false, false, {0, 0, 200, 200}},     // same size: a copy
+      {96, 72, 96, 72, false, false, {13, 7, 50, 40}},      // same size, clipped inside
+      {7, 5, 23, 11, false, false, {0, 0, 200, 200}},       // enlarged by odd factors
+      {23, 11, 7, 5, false, false, {0, 0, 200, 200}},       // reduced by odd factors
+      {1, 1, 9, 9, false, false, {0, 0, 200, 200}},         // one pixel everywhere
+      {13, 3, 5, 17, true, false, {0, 0, 200, 200}},        // mirrored across
+      {17, 19, 29, 31, true, true, {4, 9, 21, 30}},         // mirrored both ways, clipped
+      {200, 150, 61, 43, false, true, {10, 5, 200, 200}},   // mirrored down, clip starting inside
+  };
+  for (const Case& c : cases) {
+    Canvas src(c.sw, c.sh), dst(c.dw + 4, c.dh + 4);
+    auto code = [](int x, int y) { return RGB(x & 255, y & 255, ((x >> 8) << 4) | (y >> 8)); };
+    for (int y = 0; y < c.sh; ++y)
+      for (int x = 0; x < c.sw; ++x) src.Set(x, y, code(x, y));
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    IntersectClipRect(dst.dc(), c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    // The destination starts at (2, 2); a mirrored one is given from its far edge.
+    const int x0 = c.mirrorX ? 2 + c.dw - 1 : 2, y0 = c.mirrorY ? 2 + c.dh - 1 : 2;
+    ASSERT_TRUE(StretchBlt(dst.dc(), x0, y0, c.mirrorX ? -c.dw : c.dw, c.mirrorY ? -c.dh : c.dh, src.dc(), 0, 0, c.sw,
+                           c.sh, SRCCOPY));
+    for (int y = 0; y < dst.height(); ++y)
+      for (int x = 0; x < dst.width(); ++x) {
+        const int dx = x - 2, dy = y - 2;
+        COLORREF want = kWhite;
+        if (dx >= 0 && dy >= 0 && dx < c.dw && dy < c.dh && In(c.clip, x, y)) {
+          const int kx = static_cast<int>((2LL * dx + 1) * c.sw / (2LL * c.dw));
+          const int ky = static_cast<int>((2LL * dy + 1) * c.sh / (2LL * c.dh));
+          want = code(c.mirrorX ? c.sw - 1 - kx : kx, c.mirrorY ? c.sh - 1 - ky : ky);
+        }
+        ASSERT_EQ(dst.At(x, y), want) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << ","
+                                      << y;
+      }
+  }
+}
+
 TEST_F(Blit, HalftoneAveragesWhenReducing) {
   Canvas src(2, 1), dst(1, 1);
   src.Set(0, 0, kBlack);

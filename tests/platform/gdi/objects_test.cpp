@@ -174,6 +174,35 @@ TEST_F(Objects, RestoringDiscardsTheStatesSavedAfterTheLevel) {
   DeleteDC(dc);  // the fixture checks that a and b were freed
 }
 
+// A deleted object's storage serves the next object made: the new one starts with nothing of the
+// old one (its kind, colour, pattern or pixels), and the old handle stays dead.
+TEST_F(Objects, AnObjectMadeAfterADeletionStartsAfresh) {
+  HDC dc = CreateCompatibleDC(HDC());
+  HBITMAP pattern = CreateCompatibleBitmap(dc, 2, 2);
+  HBRUSH patterned = CreatePatternBrush(pattern);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 3);
+  for (HGDIOBJ h : {HGDIOBJ(patterned), HGDIOBJ(pattern), HGDIOBJ(bitmap)}) ASSERT_TRUE(DeleteObject(h));
+  HBRUSH red = CreateSolidBrush(kRed);
+  HBITMAP fresh = CreateCompatibleBitmap(dc, 5, 4);
+  HPEN pen = CreatePen(PS_DASH, 1, kBlue);
+  EXPECT_EQ(GetObjectType(red), static_cast<DWORD>(OBJ_BRUSH));
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObject(red, sizeof lb, &lb), static_cast<int>(sizeof lb));
+  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_SOLID));
+  EXPECT_EQ(lb.lbColor, kRed);
+  BITMAP bm{};
+  ASSERT_EQ(GetObject(fresh, sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 5);
+  EXPECT_EQ(bm.bmHeight, 4);
+  EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+  for (HGDIOBJ h : {HGDIOBJ(patterned), HGDIOBJ(pattern), HGDIOBJ(bitmap)}) {
+    EXPECT_FALSE(DeleteObject(h));
+    EXPECT_FALSE(SelectObject(dc, h));
+  }
+  for (HGDIOBJ h : {HGDIOBJ(red), HGDIOBJ(fresh), HGDIOBJ(pen)}) EXPECT_TRUE(DeleteObject(h));
+  DeleteDC(dc);
+}
+
 TEST_F(Objects, LiveCountsCountEachKind) {
   auto base = GetLiveCounts();
   HPEN p = CreatePen(PS_SOLID, 1, 0);

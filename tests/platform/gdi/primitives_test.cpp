@@ -1,6 +1,7 @@
 // Primitives on memory DCs, checked as masks: what must be covered and what must stay untouched.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gdi_test_support.h"
 
@@ -181,6 +182,72 @@ TEST_F(Primitives, SelectClipRgnUsesDeviceCoordinatesAndNullRemovesIt) {
   EXPECT_EQ(SelectClipRgn(canvas.dc(), HRGN()), SIMPLEREGION);
   FillRect(canvas.dc(), &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
   EXPECT_TRUE(canvas.All(kBlack));
+}
+
+// A DC draws with the clip it has at the moment of each call: every way of changing the clip (or
+// the bitmap under a memory DC) between two drawing calls takes effect at the second one.
+TEST_F(Primitives, EachDrawingCallUsesTheClipOfThatMoment) {
+  struct Step {
+    std::string name;
+    std::function<void(HDC)> change;
+    Region visible;  // what a fill of the whole canvas then covers
+  };
+  auto hole = [] {
+    Region r(RECT{0, 0, kW, kH});
+    r.Subtract(RECT{4, 4, 8, 8});
+    return r;
+  }();
+  HRGN band = CreateRectRgn(0, 10, kW, 12);
+  std::vector<Step> steps = {
+      {"IntersectClipRect", [](HDC dc) { IntersectClipRect(dc, 2, 2, 10, 10); }, Region(RECT{2, 2, 10, 10})},
+      {"SaveDC and a narrower clip", [](HDC dc) {
+         SaveDC(dc);
+         IntersectClipRect(dc, 2, 2, 5, 5);
+       },
+       Region(RECT{2, 2, 5, 5})},
+      {"RestoreDC", [](HDC dc) { RestoreDC(dc, -1); }, Region(RECT{2, 2, 10, 10})},
+      {"no clip", [](HDC dc) { SelectClipRgn(dc, HRGN()); }, Region(RECT{0, 0, kW, kH})},
+      {"ExcludeClipRect", [](HDC dc) { ExcludeClipRect(dc, 4, 4, 8, 8); }, hole},
+      {"SelectClipRgn", [&](HDC dc) { SelectClipRgn(dc, band); }, Region(RECT{0, 10, kW, 12})},
+      {"ExtSelectClipRgn RGN_OR", [&](HDC dc) {
+         HRGN more = CreateRectRgn(0, 0, 3, 3);
+         ExtSelectClipRgn(dc, more, RGN_OR);
+         DeleteObject(more);
+       },
+       [] {
+         Region r(RECT{0, 10, kW, 12});
+         r.Unite(RECT{0, 0, 3, 3});
+         return r;
+       }()},
+      {"SelectObject of a region", [&](HDC dc) { SelectObject(dc, band); }, Region(RECT{0, 10, kW, 12})},
+  };
+  Canvas canvas(kW, kH);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    canvas.Clear(kWhite);
+    RECT all{0, 0, kW, kH};
+    FillRect(canvas.dc(), &all, HBRUSH(GetStockObject(BLACK_BRUSH)));  // drawn with the clip before
+    canvas.Clear(kWhite);
+    s.change(canvas.dc());
+    FillRect(canvas.dc(), &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    EXPECT_TRUE(canvas.Matches(s.visible, kBlack, kWhite));
+  }
+  DeleteObject(band);
+
+  // A bitmap of another size selected between two calls: the clip is the new bitmap's.
+  HDC dc = CreateCompatibleDC(HDC());
+  HBITMAP small = CreateCompatibleBitmap(dc, 4, 4), large = CreateCompatibleBitmap(dc, 12, 12);
+  HGDIOBJ old = SelectObject(dc, small);
+  RECT all{0, 0, 12, 12};
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, large);
+  FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(GetPixel(dc, 11, 11), kWhite);
+  EXPECT_EQ(GetPixel(dc, 5, 5), kWhite);
+  SelectObject(dc, old);
+  DeleteObject(small);
+  DeleteObject(large);
+  DeleteDC(dc);
 }
 
 TEST_F(Primitives, RectangleHasPenOutlineAndBrushInteriorAndNullPenShrinksIt) {
