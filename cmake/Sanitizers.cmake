@@ -8,7 +8,8 @@ if(MOSARO_FUZZ)
     message(FATAL_ERROR "MOSARO_FUZZ needs clang (CXX=clang++ CC=clang)")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+                      -fno-sanitize-recover=undefined
+                      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt)
   # Diagnostics only clang gives, on code that is sound as written (a conversion that is
   # never used for one handle kind, framework Create overloads hiding the base's, members and
   # constants one build configuration leaves unused, both operands of & evaluated on purpose).

@@ -22,6 +22,9 @@ namespace {
 
 using mosaro::fuzz::FuzzInput;
 
+// Calls per input: enough for a sequence to build state and break it, short enough to stay cheap.
+constexpr int kMaxCalls = 24;
+
 enum class Arg { I4, Bool, RefI4 };
 
 // The parameters of each method, by dispatch id (index 0 unused).
@@ -80,7 +83,7 @@ struct Session {
   FuzzInput& in;
   mosaro::test::RecordingHost& host;
   Storage store;
-  Handles handles;
+  Handles& handles;
   LONG lastCount = 0;  // GetSelItems: the count its item buffer must hold
 
   // The reference argument a method expects at this place, filled as its caller would.
@@ -208,6 +211,8 @@ struct Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The drawing objects live as long as the control: a handle it was given stays what it was.
+  static Handles handles;
   FuzzInput in({data, size});
   mosaro::test::RecordingHost host;
   host.SetRecording(false);
@@ -227,17 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    .keywords = "sea;sky",
                    .slot = in.Bool() ? static_cast<LONG>(in.InRange(-1, 5)) : -1});
   }
-  Session session{in, host, {}, {}, 0};
-  host.SetThumbnailCache(64, 48, 4, session.handles.cacheDC);
-  {
-    mosaro::fuzz::ControlRig rig(&host, 320, 240);
-    if (!rig.Active()) return 0;
-    for (int calls = 0; calls < 48 && !in.Empty(); ++calls) {
-      session.Call(rig.Dispatch());
-      rig.Pump();
-      if (in.Byte() % 4 == 0) rig.Advance(static_cast<std::uint32_t>(in.InRange(0, 1200)));
-    }
-    rig.Advance(1000);
+  Session session{in, host, {}, handles, 0};
+  host.SetThumbnailCache(64, 48, 4, handles.cacheDC);
+  mosaro::fuzz::RigInput rig(&host, 320, 240);
+  if (!rig->Active()) return 0;
+  for (int calls = 0; calls < kMaxCalls && !in.Empty(); ++calls) {
+    session.Call(rig->Dispatch());
+    rig->Pump();
+    if (in.Byte() % 4 == 0) rig->Advance(static_cast<std::uint32_t>(in.InRange(0, 1200)));
   }
+  rig->Advance(1000);
+  rig->Paint();
   return 0;
 }

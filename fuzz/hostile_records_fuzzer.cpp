@@ -205,11 +205,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(std::make_unique<Record>());
     MakeRecord(in, *records.back(), i);
   }
-  HostObjects objects;
+  // The drawing objects live as long as the control: a handle it was given stays what it was.
+  static HostObjects objects;
   HostileHost host(in, records, objects.cacheDC, objects.icon);
-  mosaro::fuzz::ControlRig rig(&host, static_cast<int>(in.InRange(0, 640)), static_cast<int>(in.InRange(0, 480)));
-  if (!rig.Active()) return 0;
-  CMosaroCtrl& c = rig.Ctrl();
+  const int width = static_cast<int>(in.InRange(0, 640));
+  mosaro::fuzz::RigInput rig(&host, width, static_cast<int>(in.InRange(0, 480)));
+  if (!rig->Active()) return 0;
+  CMosaroCtrl& c = rig->Ctrl();
   LONG cacheDC = static_cast<LONG>(objects.cacheDC.v);
   c.SetThumbnailCache(in.Bool() ? 64 : in.Int32(), in.Bool() ? 48 : in.Int32(), in.Bool() ? 4 : in.Int32(), &cacheDC);
   for (int i = 0; i < count; ++i) {
@@ -217,14 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t rec = in.Byte() % 8 == 0 ? static_cast<std::size_t>(in.InRange(0, count - 1)) : static_cast<std::size_t>(i);
     c.InsertThumbnail(host.IdOf(static_cast<std::size_t>(i)), reinterpret_cast<LONG*>(&records[rec]->entry));
   }
-  rig.Advance(500);
+  rig->Advance(500);
   for (LONG disp = 0; disp <= 4; ++disp) {
     for (LONG arrange = 0; arrange <= 1; ++arrange) {
       c.SetDispMode(disp);
       c.SetArrangeMode(arrange);
       c.SetShowFlags(static_cast<LONG>(in.Bool() ? 0x7FFF : in.Value<std::uint16_t>()));
       c.InvalidateView(TRUE);
-      rig.Pump();
+      rig->Paint();
       // Records change between paints, as a host's do.
       if (in.Bool()) MakeRecord(in, *records[static_cast<std::size_t>(in.InRange(0, count - 1))], disp);
       switch (in.Byte() % 6) {
@@ -235,13 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: c.SetFirstVisible(in.Int32()); break;
         default: c.InsertThumbnail(in.Int32(), reinterpret_cast<LONG*>(&records[0]->entry)); break;
       }
-      rig.Advance(static_cast<std::uint32_t>(in.InRange(0, 800)));
+      rig->Advance(static_cast<std::uint32_t>(in.InRange(0, 800)));
     }
   }
   LONG selected[32] = {};
   LONG max = 32;
   c.GetSelItems(&max, selected);
   c.DeleteAllItems();
-  rig.Pump();
+  rig->Pump();
   return 0;
 }

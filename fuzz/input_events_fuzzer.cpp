@@ -1,8 +1,9 @@
 // Input event sequences: the control, activated in place with entries in its host, gets the mouse
 // moves, presses, releases, double clicks and wheel turns, the keys with modifiers and the typed
 // characters the input chooses, with time passing, the container resizing it and the host switching
-// its modes in between. Modal loops it opens (menus, message boxes, drags, dialogs) are answered
-// from the input too.
+// its modes in between, and paints where the input puts them (paints otherwise wait, as behind a
+// burst of input). Modal loops it opens (menus, message boxes, drags, dialogs) are answered from
+// the input too.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,8 @@ constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,   VK_PRIOR, VK_NE
                          VK_SPACE, VK_TAB,  VK_DELETE, VK_RETURN, VK_ESCAPE, VK_BACK, VK_F2,   VK_INSERT,
                          VK_APPS,  'A',     'Z',       '0',       VK_F10,   VK_ADD,  VK_SUBTRACT};
 constexpr int kModifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+// Steps per input: a sequence long enough to reach the modes and loops, short enough to stay cheap.
+constexpr int kMaxSteps = 64;
 
 struct Driver {
   FuzzInput& in;
@@ -69,7 +72,7 @@ struct Driver {
   }
 
   void Step() {
-    switch (in.Byte() % 14) {
+    switch (in.Byte() % 15) {
       case 0: case 1: headless::MouseMove(Point()); break;
       case 2: headless::MouseDown(Point(), Button()); break;
       case 3: headless::MouseUp(Point(), Button()); break;
@@ -90,6 +93,7 @@ struct Driver {
         rig.Resize(width, height);
         break;
       case 12: ModeSwitch(); break;
+      case 13: rig.Paint(); break;
       default: SetFocus(in.Bool() ? rig.Window() : rig.Site()); break;
     }
     rig.Pump();
@@ -144,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   int width = static_cast<int>(in.InRange(40, 640));
   int height = static_cast<int>(in.InRange(30, 480));
-  mosaro::fuzz::ControlRig rig(&host, width, height);
-  if (!rig.Active()) return 0;
-  ModalAnswers answers(in);  // after the rig: a fresh backend starts without answerers
-  CMosaroCtrl& c = rig.Ctrl();
+  mosaro::fuzz::RigInput rig(&host, width, height);
+  if (!rig->Active()) return 0;
+  ModalAnswers answers(in);  // ends before the reset: the reset opens no modal loop
+  CMosaroCtrl& c = rig->Ctrl();
   c.SetDispMode(static_cast<LONG>(in.InRange(0, 4)));
   c.SetArrangeMode(static_cast<LONG>(in.InRange(0, 1)));
   c.SetShowFlags(static_cast<LONG>(SHOW_NAME | SHOW_THUMBS | (in.Value<std::uint16_t>() & 0x7FFF)));
@@ -155,11 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LONG id = host.IdOf(static_cast<std::size_t>(i));
     c.InsertThumbnail(id, host.EntryArg(id));
   }
-  rig.Advance(500);
-  SetFocus(rig.Window());
-  rig.Pump();
-  Driver driver{in, rig, width, height};
-  for (int steps = 0; steps < 200 && !in.Empty(); ++steps) driver.Step();
-  rig.Advance(3000);
+  rig->Advance(500);
+  SetFocus(rig->Window());
+  rig->Pump();
+  Driver driver{in, *rig, width, height};
+  for (int steps = 0; steps < kMaxSteps && !in.Empty(); ++steps) driver.Step();
+  rig->Advance(3000);
+  rig->Paint();
   return 0;
 }

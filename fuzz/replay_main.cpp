@@ -19,6 +19,13 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A harness that keeps state for the whole process (the control harnesses) lets it go here,
+// checking that nothing outlives it; the others do not define it.
+extern "C" __attribute__((weak)) void MosaroFuzzTearDown();
+// Such a harness tells what the last input left; the replay runs the corpus a second time, in
+// the other order, and an input that leaves something else the second time shows state carried
+// over from the inputs before it.
+extern "C" __attribute__((weak)) const char* MosaroFuzzOutcome();
 
 namespace {
 
@@ -103,16 +110,34 @@ void Run(const Bytes& input, const std::string& name, bool verbose) {
   LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 
+// Runs the corpus again from its last file to its first; each must leave what it left before.
+bool CheckIsolation(const std::vector<fs::path>& files, const std::vector<Bytes>& corpus,
+                    const std::vector<std::string>& outcomes, bool verbose) {
+  bool same = true;
+  for (std::size_t i = corpus.size(); i-- > 0;) {
+    Run(corpus[i], files[i].string() + " (again)", verbose);
+    const std::string now = MosaroFuzzOutcome();
+    if (now == outcomes[i]) continue;
+    std::fprintf(stderr, "replay: %s leaves another state after other inputs\n  first: %s\n  again: %s\n",
+                 files[i].c_str(), outcomes[i].c_str(), now.c_str());
+    same = false;
+  }
+  return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
   const std::vector<fs::path> files = CorpusFiles(o.paths);
   std::vector<Bytes> corpus;
+  std::vector<std::string> outcomes;
   for (const fs::path& f : files) {
     corpus.push_back(ReadFile(f));
     Run(corpus.back(), f.string(), o.verbose);
+    if (MosaroFuzzOutcome) outcomes.emplace_back(MosaroFuzzOutcome());
   }
+  if (MosaroFuzzOutcome && !CheckIsolation(files, corpus, outcomes, o.verbose)) return 1;
   std::mt19937 rng(o.seed);
   for (unsigned i = 0; i < o.random; ++i) {
     Bytes input;
@@ -131,6 +156,7 @@ int main(int argc, char** argv) {
     }
     Run(input, "random input " + std::to_string(i) + " of seed " + std::to_string(o.seed), o.verbose);
   }
+  if (MosaroFuzzTearDown) MosaroFuzzTearDown();
   std::printf("replay: %zu corpus files and %u generated inputs ran\n", files.size(), o.random);
   return files.empty() && o.random == 0 ? 1 : 0;
 }
