@@ -42,7 +42,7 @@ SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
 // 1: the result of adding one line at a time, computed at once.
 void GrowToHold(LONG* pFixed, LONG* pGrown, LONG count) {
   if (static_cast<LONGLONG>(*pFixed) * *pGrown >= count) return;
-  if (*pFixed == 0) *pFixed = 1;
+  if (*pFixed < 1) *pFixed = 1;
   const LONG needed = static_cast<LONG>((static_cast<LONGLONG>(count) + *pFixed - 1) / *pFixed);
   *pGrown = std::max(*pGrown + 1, needed);
 }
@@ -107,14 +107,13 @@ void CMosaroCtrl::Relayout() {
   int H = view.bottom - view.top;
   if (W < 1 || H < 1) return;
 
-  // Measures again after the bar space changed the view; false when the view has gone.
+  // Measures again after the bar space changed the view; a view the bar left without width or
+  // height keeps the cells measured before.
   const auto remeasure = [&] {
     GetViewRect(&view);
     W = view.right - view.left;
     H = view.bottom - view.top;
-    if (W < 1 || H < 1) return false;
-    MeasureCells(&dc);
-    return true;
+    if (W >= 1 && H >= 1) MeasureCells(&dc);
   };
 
   MeasureCells(&dc);
@@ -123,23 +122,26 @@ void CMosaroCtrl::Relayout() {
     m_iRows = m_iCount;
     if (static_cast<LONGLONG>(CellH()) * m_iCount > H) {
       m_iVBarW = m_iVScrollW;
-      // The row size follows the narrower view; a view gone below one pixel keeps what was measured.
+      // The row size follows the narrower view.
       remeasure();
     }
   } else {
     m_iCols = SafeDiv(W, CellW());
     m_iRows = SafeDiv(H, CellH());
     if (static_cast<LONGLONG>(m_iRows) * m_iCols < m_iCount) {
+      // The bar takes a line only when there is one to take: a view narrower (lower) than one
+      // cell keeps its first column (row).
       if (m_lArrangeMode != 0) {
         m_iVBarW = m_iVScrollW;
         m_iHBarH = 0;
-        if (CellW() * m_iCols > W - m_iVScrollW) --m_iCols;
+        if (m_iCols > 0 && static_cast<LONGLONG>(CellW()) * m_iCols > W - m_iVScrollW) --m_iCols;
       } else {
         m_iVBarW = 0;
         m_iHBarH = m_iHScrollH;
-        if (CellH() * m_iRows > H - m_iHScrollH) --m_iRows;
+        if (m_iRows > 0 && static_cast<LONGLONG>(CellH()) * m_iRows > H - m_iHScrollH) --m_iRows;
       }
-      if (!remeasure()) return;
+      // Even when the bar leaves no view, the grid and the bar are made: every item keeps a cell.
+      remeasure();
     }
     if (m_lArrangeMode == 0) {
       GrowToHold(&m_iRows, &m_iCols, m_iCount);

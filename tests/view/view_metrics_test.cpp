@@ -162,6 +162,57 @@ TEST_F(ViewMetrics, ClientLowerThanOneCellLetsTheViewScrollOneRowFurther) {
   EXPECT_EQ(ctrl->m_iFirstRow, 1);
 }
 
+// Views narrower (arrange 1) or lower (arrange 0) than their scroll bar: a thin filmstrip.
+struct ThinView {
+  LONG arrange;
+  int clientW, clientH;
+};
+const ThinView kThinViews[] = {
+    {1, 5, 237}, {1, 10, 237}, {1, 16, 237}, {0, 300, 40}, {0, 300, 42}, {0, 300, 45},
+    {0, 300, 48}, {0, 300, 50}, {0, 300, 52}, {0, 300, 53}, {0, 300, 55},
+};
+
+// Such a view still gets one column (row) holding every item, in cells the hit tests find, and the
+// bar placed along its edge with a range over every item, where a roomier layout left it.
+TEST_F(ViewMetrics, ViewsThinnerThanTheirBarKeepOneLineForEveryItem) {
+  Fill(5);
+  for (const ThinView& c : kThinViews) {
+    SCOPED_TRACE(testing::Message() << "arrange " << c.arrange << ", " << c.clientW << " x " << c.clientH);
+    Modes(1, c.arrange, kThumbName);
+    ctrl->m_iFirstRow = ctrl->m_iFirstCol = 0;
+    Resize(300, 237);
+    ctrl->Relayout();  // room for every item: no bar
+    ASSERT_EQ(c.arrange ? ctrl->m_iVBarW : ctrl->m_iHBarH, 0);
+    Resize(c.clientW, c.clientH);
+    ctrl->Relayout();
+    const bool across = c.arrange != 0;
+    EXPECT_EQ(across ? ctrl->m_iCols : ctrl->m_iRows, 1);
+    EXPECT_EQ(across ? ctrl->m_iRows : ctrl->m_iCols, 5);
+    RECT view;
+    ctrl->GetViewRect(&view);
+    for (int pos = 0; pos < 5; ++pos) {
+      int row = -1, col = -1, hit = -9;
+      ctrl->IndexToRowCol(pos, &row, &col);
+      EXPECT_EQ(across ? row : col, pos);
+      EXPECT_EQ(across ? col : row, 0);
+      ctrl->HitTest(view.left + 1 + col * ctrl->m_iCellW, view.top + 1 + row * ctrl->m_iCellH, &hit);
+      EXPECT_EQ(hit, pos);
+    }
+    EXPECT_EQ(across ? ctrl->m_iVBarW : ctrl->m_iHBarH, 16);
+    RECT bar;
+    ::GetWindowRect(ctrl->m_wndScroll.GetSafeHwnd(), &bar);
+    ::MapWindowPoints(HWND(), hwnd, reinterpret_cast<POINT*>(&bar), 2);
+    const RECT want = across ? RECT{c.clientW - 16, 37, c.clientW, c.clientH}
+                             : RECT{0, c.clientH - 16, c.clientW, c.clientH};
+    EXPECT_EQ(bar, want);
+    SCROLLINFO si;
+    ctrl->m_wndScroll.GetScrollInfo(&si, SIF_ALL);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 4);
+    EXPECT_EQ(si.nPos, 0);
+  }
+}
+
 class LayoutTable : public ViewFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutTable, CellsGridAndBarSpace) {
