@@ -3,13 +3,8 @@
 #include <algorithm>
 
 #include "control/mosaro_ctrl.h"
+#include "control/safe_division.h"
 #include "platform/window/api.h"
-
-namespace {
-
-LONG SafeDiv(LONG a, LONG b) { return b > 0 && a > 0 ? a / b : 0; }
-
-}  // namespace
 
 // Pages are measured in the view rectangle, where the items are, and a line holds exactly the
 // grid's positions of one row (arrange mode 1) or one column (arrange mode 0), so a page step
@@ -24,10 +19,10 @@ CMosaroCtrl::PageGeometry CMosaroCtrl::KeyPageGeometry() {
   IndexToRowCol(m_iFocus, &row, &col);
 
   PageGeometry g;
-  g.linesPerPage = vertical ? SafeDiv(viewH, CellH()) : SafeDiv(viewW, CellW());
+  g.linesPerPage = vertical ? WholeCells(viewH, CellH()) : WholeCells(viewW, CellW());
   if (IsOnePerRow()) {
     // One column of rows: in arrange mode 0 the whole list is one line of the rows in view.
-    g.perLine = vertical ? 1 : SafeDiv(viewH, CellH());
+    g.perLine = vertical ? 1 : WholeCells(viewH, CellH());
   } else {
     g.perLine = vertical ? m_iCols : m_iRows;
   }

@@ -6,12 +6,10 @@
 #include <cmath>
 
 #include "control/mosaro_ctrl.h"
+#include "control/safe_division.h"
 #include "platform/window/api.h"
 
 namespace {
-
-int SafeDiv(int a, int b) { return b ? a / b : 0; }
-int SafeMod(int a, int b) { return b ? a % b : 0; }
 
 // Coordinate of cell n of a pitch from an origin; far-off cells (a scroll position set from outside,
 // a huge list) stay at the limits of the coordinate range instead of wrapping around.

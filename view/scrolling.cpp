@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "control/mosaro_ctrl.h"
+#include "control/safe_division.h"
 #include "platform/window/api.h"
 
 UINT s_uMsWheel = 0;
@@ -45,7 +46,7 @@ void CMosaroCtrl::OnScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   const int last = vertical ? m_iLastRow : m_iLastCol;
   const int cell = vertical ? CellH() : CellW();
   const int extent = vertical ? view.bottom - view.top : view.right - view.left;
-  const int page = cell > 0 ? extent / cell : 0;
+  const int page = WholeCells(extent, cell);
 
   int delta = 0;
   switch (nSBCode) {

@@ -1,10 +1,10 @@
 // The view's metrics: the bands at the top, the measured text block, the cell and row sizes, the
 // grid that holds the items, the space reserved for the scroll bar and the bar itself.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "control/mosaro_ctrl.h"
+#include "control/safe_division.h"
 #include "platform/window/api.h"
 
 namespace {
@@ -27,9 +27,6 @@ constexpr SampleLine kSampleLines[] = {
     {SHOW_ANNOTATION, " XXXXXXXXXX\n"},
     {SHOW_KEYWORDS, " kkk,kkk\n"},
 };
-
-// Quotient that is 0 for a zero divisor.
-int SafeDiv(int a, int b) { return b ? a / b : 0; }
 
 // Width and height of a text measured with DT_CALCRECT from an empty rectangle.
 SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
@@ -166,12 +163,12 @@ void CMosaroCtrl::UpdateScrollBar(int viewW, int viewH, int cellW, int cellH) {
   if (m_lArrangeMode != 0) {
     si.nPos = m_iFirstRow;
     si.nMax = m_iRows - 1;
-    si.nPage = static_cast<UINT>(std::max(SafeDiv(viewH, cellH), 0));
+    si.nPage = static_cast<UINT>(WholeCells(viewH, cellH));
     if (si.nMax < static_cast<int>(si.nPage)) m_iVBarW = 0;
   } else {
     si.nPos = m_iFirstCol;
     si.nMax = m_iCols - 1;
-    si.nPage = static_cast<UINT>(std::max(SafeDiv(viewW, cellW), 0));
+    si.nPage = static_cast<UINT>(WholeCells(viewW, cellW));
     if (si.nMax < static_cast<int>(si.nPage)) m_iHBarH = 0;
   }
   m_wndScroll.SetScrollInfo(&si, FALSE);
@@ -194,15 +191,12 @@ void CMosaroCtrl::ClampFirstVisible(const RECT* pClient, int cellW, int cellH) {
   }
   int lastRow = 0, lastCol = 0;
   IndexToRowCol(m_iCount - 1, &lastRow, &lastCol);
-  // Whole cells in the client area; a zero cell size counts none.
-  const auto wholeCells = [](int extent, int cell) {
-    return cell ? static_cast<int>(std::trunc(static_cast<double>(extent) / cell)) : 0;
-  };
+  // Whole cells in the client area (truncated toward zero); a zero cell size counts none.
   if (m_lArrangeMode != 0) {
-    const int k = std::min(wholeCells(pClient->bottom - pClient->top, cellH), 1);
+    const int k = std::min<int>(SafeDiv(pClient->bottom - pClient->top, cellH), 1);
     m_iFirstRow = lastRow < k ? 0 : std::min<int>(m_iFirstRow, lastRow - k + 1);
   } else {
-    const int k = std::min(wholeCells(pClient->right - pClient->left, cellW), 1);
+    const int k = std::min<int>(SafeDiv(pClient->right - pClient->left, cellW), 1);
     m_iFirstCol = lastCol < k ? 0 : std::min<int>(m_iFirstCol, lastCol - k + 1);
   }
 }

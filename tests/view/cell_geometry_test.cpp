@@ -2,6 +2,7 @@
 // rectangles, visibility, hit tests in margins and past the last item, and the note columns.
 #include <climits>
 
+#include "control/safe_division.h"
 #include "tests/view/view_fixture.h"
 
 namespace mosaro::test {
@@ -69,6 +70,58 @@ TEST_F(CellGeometry, ZeroGridSizesGiveCellZero) {
   int pos = -1;
   ctrl->HitTest(100, 200, &pos);
   EXPECT_EQ(pos, 0);
+}
+
+// Grid and cell sizes a hostile host or a stale layout can leave: cells come from the one pair of
+// division helpers whatever the sizes and positions, INT_MIN over -1 included, and no cell of a
+// grid without rows or columns holds a position.
+TEST_F(CellGeometry, HostileGridSizesAndPositionsGiveDefinedCells) {
+  const LONG sizes[] = {-1, 0, -2, INT_MIN, INT_MAX, 1, 3};
+  const LONG positions[] = {INT_MIN, INT_MIN + 1, -1, 0, 7, INT_MAX};
+  ctrl->m_iCount = 5;
+  for (LONG arrange : {0, 1}) {
+    ctrl->m_lArrangeMode = arrange;
+    for (LONG size : sizes) {
+      ctrl->m_iRows = ctrl->m_iCols = size;
+      for (LONG pos : positions) {
+        SCOPED_TRACE(testing::Message() << "arrange " << arrange << " size " << size << " pos " << pos);
+        int row = 9, col = 9;
+        ctrl->IndexToRowCol(pos, &row, &col);
+        const LONG along = SafeDiv(pos, size), across = SafeMod(pos, size);
+        EXPECT_EQ(row, arrange == 0 ? across : along);
+        EXPECT_EQ(col, arrange == 0 ? along : across);
+        int back = 9;
+        ctrl->RowColToIndex(row, col, &back);
+        if (size <= 0) {
+          EXPECT_EQ(back, -1);
+        } else if (pos >= 0 && pos < ctrl->m_iCount) {
+          EXPECT_EQ(back, pos);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CellGeometry, HostileCellSizesAndPointsHitNothingOutsideTheGrid) {
+  Fill(5);
+  ctrl->Relayout();
+  ctrl->m_dwShowFlags = SHOW_NAME;  // the line size is the cell size
+  const LONG cells[] = {0, -1, INT_MIN, INT_MAX};
+  const int points[] = {INT_MIN, -1, 0, 38, INT_MAX};
+  for (LONG cell : cells) {
+    ctrl->m_iLineW = ctrl->m_iLineH = cell;
+    for (int x : points) {
+      for (int y : points) {
+        int pos = 9;
+        ctrl->HitTest(x, y, &pos);
+        EXPECT_GE(pos, -1) << cell << " at " << x << "," << y;
+        EXPECT_LT(pos, ctrl->m_iCount) << cell << " at " << x << "," << y;
+        if (x < 1 || y < 38) {
+          EXPECT_EQ(pos, -1) << cell << " at " << x << "," << y << ": before the grid's origin";
+        }
+      }
+    }
+  }
 }
 
 TEST_F(CellGeometry, OnePerRowLayoutsPutEveryItemInColumnZero) {

@@ -231,6 +231,41 @@ TEST_F(Scrolling, SetFirstVisibleMovesForItemsBelowOnly) {
   EXPECT_EQ(ctrl->m_iDrawFrom, 0);
 }
 
+// Hostile items for SetFirstVisible and EnsureVisible in views thinner than their bar (where the
+// grid's cells once came from a row or column count of -1): each answers its item and leaves the
+// first visible line within the grid once laid out again.
+TEST_F(Scrolling, HostileItemsInThinViewsLeaveTheFirstLineInTheGrid) {
+  struct Thin {
+    LONG arrange;
+    int w, h;
+  };
+  const Thin views[] = {{0, 300, 40}, {0, 300, 50}, {0, 300, 55}, {1, 5, 237}, {1, 16, 237}};
+  const LONG items[] = {INT_MIN, INT_MIN + 1, -1, 0, 60, 119, 120, INT_MAX};
+  for (const Thin& v : views) {
+    Resize(v.w, v.h);
+    for (LONG item : items) {
+      for (bool ensure : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "arrange " << v.arrange << ", " << v.w << " x " << v.h << ", "
+                                        << (ensure ? "EnsureVisible " : "SetFirstVisible ") << item);
+        Arrange(v.arrange);
+        ASSERT_GE(ctrl->m_iRows, 1);
+        ASSERT_GE(ctrl->m_iCols, 1);
+        EXPECT_EQ(ensure ? ctrl->EnsureVisible(item) : ctrl->SetFirstVisible(item), item);
+        EXPECT_EQ(ctrl->m_iCurItem, item);
+        ctrl->Relayout();
+        EXPECT_GE(First(), 0);
+        EXPECT_LT(First(), Total());
+        int hit = -9;
+        RECT view;
+        ctrl->GetViewRect(&view);
+        ctrl->HitTest(view.left + 1, view.top + 1, &hit);
+        EXPECT_EQ(hit, ctrl->GetFirstVisible()) << "the first cell holds the first visible item";
+        EXPECT_GE(hit, 0);
+      }
+    }
+  }
+}
+
 TEST_F(Scrolling, GetFirstVisibleIsTheItemOfTheFirstCell) {
   Place(2);
   int pos = -1;
