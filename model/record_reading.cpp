@@ -20,7 +20,9 @@ std::string_view InfoAnnotation(const ImageInfo* pii) {
 std::string_view InfoKeywords(const ImageInfo* pii) { return pii ? FieldText(pii->szKeywords) : std::string_view(); }
 
 namespace {
+// A path that begins with "/" is a POSIX path, where a backslash is a character of a name.
 std::size_t SeparatorOf(std::string_view path) {
+  if (path.starts_with('/')) return path.rfind('/');
   std::size_t sep = path.rfind('\\');
   if (sep == std::string_view::npos) sep = path.rfind('/');
   return sep;

@@ -23,9 +23,9 @@ std::string_view EntryDisplayName(const FileEntry* pfe);
 std::string_view InfoAnnotation(const ImageInfo* pii);
 std::string_view InfoKeywords(const ImageInfo* pii);
 
-// The separator of a path is its last backslash, else its last forward slash.
-// The file name follows the separator (the whole path without one); the folder precedes it
-// (empty without one).
+// The separator of a path is its last backslash, else its last forward slash; in a path that
+// begins with "/" (a POSIX path) only its last forward slash. The file name follows the separator
+// (the whole path without one); the folder precedes it (empty without one).
 std::string_view PathFileName(std::string_view path);
 std::string_view PathFolder(std::string_view path);
 

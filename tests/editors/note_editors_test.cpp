@@ -315,6 +315,40 @@ TEST_F(NoteEditorsTest, ARemovedKeywordGoesToTheHostWholeHoweverLong) {
   }
 }
 
+// Keywords are listed up to 255 characters, not bytes, and a longer one is cut between whole
+// characters: a keyword of two-byte characters is listed and removed whole up to that length.
+TEST_F(NoteEditorsTest, NonAsciiKeywordsAreListedAndRemovedByWholeCharacters) {
+  std::string e150, e255, e300;
+  for (int i = 0; i < 300; ++i) {
+    const char* e = "\xC3\xA9";  // é
+    if (i < 150) e150 += e;
+    if (i < 255) e255 += e;
+    e300 += e;
+  }
+  struct Case {
+    const char* what;
+    std::string keyword, listed;
+  };
+  const Case cases[] = {
+      {"300 bytes of two-byte characters", e150, e150},
+      {"300 characters, cut at 255 of them", e300, e255},
+      {"a cut that would split a character", "x" + e300, "x" + e255.substr(0, e255.size() - 2)},
+  };
+  for (const Case& c : cases) {
+    ctrl->DeleteAllItems();
+    const std::string text = "a;" + c.keyword + ";b";
+    Load({{"C:\\pics\\a.jpg", "", text}}, 4, kNotes);
+    MakeCurrent(0);
+    const std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), 3u) << c.what;
+    const int sel = ctrl->m_wndKeywords.FindStringExact(-1, c.listed.c_str());
+    ASSERT_GE(sel, 0) << c.what;
+    ctrl->m_wndKeywords.SetCurSel(sel);
+    ::SendMessage(hwnd, WM_COMMAND, 1226, 0);
+    EXPECT_EQ(TextsOf(HostOp::RemoveKeyword), (std::vector<std::string>{c.listed})) << c.what;
+  }
+}
+
 TEST_F(NoteEditorsTest, TheMenuCommandsNeedASelectionAndACurrentItem) {
   Load({{"C:\\pics\\a.jpg", "", "b;a"}}, 4, kNotes);
   struct Case {

@@ -165,6 +165,13 @@ TEST(HostRecords, NameAndFolderOfMixedSeparatorPaths) {
       {"/a.jpg", "a.jpg", ""},
       {"C:\\pics\\", "", "C:\\pics"},
       {"", "", ""},
+      // A path that begins with "/" is a POSIX path: a backslash there is part of a name.
+      {"/home/ann/a\\b.jpg", "a\\b.jpg", "/home/ann"},
+      {"/home/a\\nn/b.jpg", "b.jpg", "/home/a\\nn"},
+      {"/home/ann\\", "ann\\", "/home"},
+      {"/x\\y", "x\\y", ""},
+      {"//server\\share/c.jpg", "c.jpg", "//server\\share"},
+      {"home/ann/a\\b.jpg", "b.jpg", "home/ann/a"},  // not rooted: the old rule
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PathFileName(c.path), c.name) << c.path;

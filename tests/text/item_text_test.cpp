@@ -236,6 +236,16 @@ TEST_F(ItemTextTest, FolderMappedByTheHost) {
   EXPECT_STREQ(ctrl_->m_szFolder, "C:\\pics") << "without a host the folder stays unmapped";
 }
 
+// In a path that begins with "/" only the slash separates: a backslash belongs to the name.
+TEST_F(ItemTextTest, APosixNameWithABackslashIsShownWhole) {
+  std::strcpy(host_->Entry(host_->IdOf(0))->szPath, "/home/ann/a\\b.jpg");
+  Format(SHOW_NAME | SHOW_FOLDER, 0);
+  EXPECT_STREQ(ctrl_->m_szName, "a\\b.jpg");
+  EXPECT_STREQ(ctrl_->m_szFolder, "/home/ann");
+  EXPECT_EQ(host_->CallsOf(HostOp::MapDisplayPath).at(0).text, "/home/ann");
+  EXPECT_EQ(item_->GetFileName(), "a\\b.jpg");
+}
+
 // A thumbnail cell 86 pixels wide leaves 80 pixels: ten characters of the test font.
 TEST_F(ItemTextTest, ThumbnailLinesShortenedToTheCellWidth) {
   FileEntry* fe = host_->Entry(host_->IdOf(0));

@@ -56,11 +56,11 @@ TEST_F(TypeAhead, TypedLettersFindTheFirstMatchingNameAfterTheCurrentItemInEithe
       {"AB in capitals is the same search", 3, "AB", 5},
       {"aby finds ABYSS", 3, "aby", 7},
       {"b wraps to the start", 5, "b", 1},
-      {"ab after item 5 wraps to abacus", 5, "ab", 7},
+      {"ab after item 5 goes on past ABYSS, which a found, to abacus", 5, "ab", 2},
       {"ab after item 7 wraps to abacus", 7, "ab", 2},
       {"a longer prefix comes round to the clicked item", 2, "abac", 2},
       {"no current item searches from item 0", -1, "a", 0},
-      {"a longer prefix keeps the item the shorter one found", -1, "al", 0},
+      {"a longer prefix only the found item has leaves it", -1, "al", 0},
   };
   for (const Case& c : cases) {
     platform::headless::Advance(500);  // an empty buffer
@@ -207,6 +207,77 @@ TEST_F(TypeAheadLists, NamesComeFromTheLastPathSeparatorAndAMissingEntryIsSkippe
   platform::headless::Advance(500);
   Type("pics");
   EXPECT_EQ(ctrl->m_iCurItem, 1) << "folders are not part of the name";
+}
+
+// Each further character searches the longer prefix from the item after the one just found, and
+// the current item itself is never tried.
+TEST_F(TypeAheadLists, ALongerPrefixGoesOnFromTheItemAfterTheOneFound) {
+  Layout(1, 1, SHOW_NAME, {"abacus.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "ABx.jpg", "f.jpg"}, 400, 300);
+  Click(3);
+  Type("a");
+  EXPECT_EQ(ctrl->m_iCurItem, 5);
+  Type("b");
+  EXPECT_EQ(ctrl->m_iCurItem, 0);
+  EXPECT_EQ(Selected(), (std::set<LONG>{0}));
+  Type("a");
+  EXPECT_EQ(ctrl->m_iCurItem, 0) << "aba: only the current item matches, and it is not tried";
+  EXPECT_EQ(Selected(), (std::set<LONG>{0}));
+}
+
+// Names are compared character by character, UTF-8 sequences whole and any other byte as the
+// Latin-1 character it shows, each folded to one case, so accented letters match in either case.
+TEST_F(TypeAheadLists, NonAsciiLettersMatchWholeAndInEitherCase) {
+  const std::vector<std::string> names = {
+      "zebra.jpg",            // 0
+      "\xC3\x89lan.jpg",      // 1 "Élan"
+      "\xC3\xA9mile.png",     // 2 "émile"
+      "\xC3\x86" "BLE.jpg",      // 3 "ÆBLE"
+      "\xCE\xA9mega.jpg",     // 4 "Ωmega"
+      "x\xC9y.jpg",           // 5 "xÉy" with the É as a Latin-1 byte
+      "\xC3\xA8re.jpg",       // 6 "ère": è differs from é
+  };
+  Layout(1, 1, SHOW_NAME, names, 400, 300);
+  struct Case {
+    const char* what;
+    LONG current;
+    const char* typed;
+    LONG found;
+  };
+  const Case cases[] = {
+      {"small e acute finds the capital", 0, "\xC3\xA9", 1},
+      {"capital E acute finds the capital", 0, "\xC3\x89", 1},
+      {"after the first, the small one", 1, "\xC3\x89", 2},
+      {"E acute then m goes on to emile", 0, "\xC3\xA9m", 2},
+      {"small ae finds AE", 0, "\xC3\xA6" "b", 3},
+      {"small omega finds the capital", 0, "\xCF\x89", 4},
+      {"UTF-8 E acute matches the Latin-1 byte", 0, "x\xC3\xA9", 5},
+      {"e grave is another letter", 2, "\xC3\xA8", 6},
+  };
+  for (const Case& c : cases) {
+    platform::headless::Advance(500);
+    Click(c.current);
+    Type(c.typed);
+    EXPECT_EQ(ctrl->m_iCurItem, c.found) << c.what;
+    EXPECT_EQ(Selected(), (std::set<LONG>{c.found})) << c.what;
+  }
+  // The first byte of a two-byte character alone searches nothing yet.
+  platform::headless::Advance(500);
+  Click(0);
+  Type("\xC3");
+  EXPECT_EQ(ctrl->m_iCurItem, 0);
+  EXPECT_EQ(ctrl->m_iSearchLen, 1);
+  Type("\xA9");
+  EXPECT_EQ(ctrl->m_iCurItem, 1);
+}
+
+TEST_F(TypeAheadLists, APosixNameWithABackslashIsFoundByItsWholeName) {
+  Layout(1, 1, SHOW_NAME, std::vector<std::string>{"x.jpg"}, 400, 300);
+  const LONG id = host.AddEntry({.path = "/home/ann/a\\b.jpg", .flags = FE_HASINFO});
+  ASSERT_TRUE(ctrl->InsertThumbnail(id, host.EntryArg(id)));
+  Paint();
+  Click(0);
+  Type("a\\");
+  EXPECT_EQ(ctrl->m_iCurItem, 1);
 }
 
 TEST_F(TypeAheadLists, AnEmptyListCollectsNothing) {

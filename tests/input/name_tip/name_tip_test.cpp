@@ -3,6 +3,7 @@
 // the mouse leaves or the focus goes, and the moves and keys it hands back to the control.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/backend/headless/headless.h"
@@ -125,6 +126,16 @@ TEST_F(NameTip, LongNameWidensTheTipAndTheHostsAnswerPicksTheFullPath) {
   platform::headless::Advance(ctrl->m_iTipDelay);
   const SIZE bare = Measure("img00.jpg");
   EXPECT_EQ(TipRect().right - TipRect().left, std::max<int>(96, bare.cx + 2) + 4);
+}
+
+TEST_F(NameTip, APosixNameWithABackslashIsShownWhole) {
+  const std::string name = "a-name-longer-than-the-thumbnail\\b.jpg";
+  std::snprintf(host.Entry(kIdBase + 3)->szPath, sizeof(FileEntry::szPath), "/home/ann/%s", name.c_str());
+  HoverUntilShown(3);
+  ASSERT_TRUE(::IsWindowVisible(tip));
+  const SIZE whole = Measure(name);
+  ASSERT_GT(whole.cx + 2, 96);
+  EXPECT_EQ(TipRect().right - TipRect().left, whole.cx + 2 + 4);
 }
 
 TEST_F(NameTip, MovingOutOfTheControlHidesItAndFreesTheMouse) {
