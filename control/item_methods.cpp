@@ -27,6 +27,8 @@ BOOL CMosaroCtrl::InsertThumbnail(LONG iItem, LONG* lpPFE) {
 }
 
 BOOL CMosaroCtrl::DeleteItem(LONG iItem) {
+  // What the editors hold goes to its entries while they are still in the list.
+  if (iItem >= 0 && iItem < m_iCount && !m_ItemList.InHostCall()) CloseEditors();
   if (m_bRedraw && m_hWnd) ::KillTimer(m_hWnd, m_nRefreshTimer);
   BOOL bDone = m_ItemList.DeleteAt(iItem);
   if (bDone) --m_iCount;
@@ -37,14 +39,13 @@ BOOL CMosaroCtrl::DeleteItem(LONG iItem) {
 BOOL CMosaroCtrl::DeleteAllItems() {
   // Asked by the host from inside one of the list's own calls to it: the items stay.
   if (m_ItemList.InHostCall()) return FALSE;
+  // The editors close first, so a changed annotation and a pending rename reach their entries.
+  CloseEditors();
   m_iCount = 0;
   m_iCols = m_iRows = m_iFirstCol = m_iFirstRow = 0;
   m_iDrawFrom = 0;
   m_iTopItem = 0;
   m_ItemList.RemoveAll();
-  EndCommentEdit();
-  HideKeywordList();
-  EndRename(TRUE);
   return TRUE;
 }
 
@@ -56,6 +57,19 @@ LONG CMosaroCtrl::GetListIndex(LONG iItem) {
 }
 
 LONG CMosaroCtrl::GetListSeq(LONG iIdx) { return m_ItemList.PositionOfEntry(iIdx); }
+
+LONG CMosaroCtrl::PositionNow(LONG iEntry, LONG iHint) {
+  const auto holds = [&](LONG pos) {
+    const ListItem* pItem = pos >= 0 ? m_ItemList.GetItem(pos) : nullptr;
+    return pItem && pItem->m_iEntry == iEntry;
+  };
+  if (holds(iHint)) return iHint;
+  if (const LONG pos = m_ItemList.PositionOfEntry(iEntry); holds(pos)) return pos;
+  // Moved within the index since the map was made (rare: a drop closes the editors first).
+  for (LONG pos = 0; pos < m_ItemList.m_iItemCount; ++pos)
+    if (holds(pos)) return pos;
+  return -1;
+}
 
 LONG CMosaroCtrl::FindItem(LONG, LONG) { return 0; }
 

@@ -81,6 +81,10 @@ class CMosaroCtrl : public COleControl {
   LONG GetListIndex(LONG iItem);
   LONG GetListSeq(LONG iIdx);
   LONG FindItem(LONG lStart, LONG lFind);
+  // Where an entry's item is now: iHint when the item there is the entry's, else the map's position
+  // when it holds the entry, else (a drop re-orders the index without the map) the first position
+  // that does; -1 when the entry has left the list.
+  LONG PositionNow(LONG iEntry, LONG iHint);
 
   // The item at a position with its image-record fields filled for drawing or for the selection.
   ListItem* PrepareItem(LONG iPos, BOOL bDrawing);
@@ -259,7 +263,7 @@ class CMosaroCtrl : public COleControl {
   void HostThumbnailWanted(LONG value);
   void DrawItemBelow(CDC* pdc, int pos, int x, int y, RECT* pFocus);
   void DrawItemBeside(CDC* pdc, int pos, int x, int y, RECT* pFocus);
-  void ShowEditorTexts();
+  void ShowEditorTexts(LONG iEntry);
   void DrawNoteColumns(CDC* pdc, int pos, int y);
   void DrawEtchedLine(CDC* pdc, int sx, int y);
   void DrawTitleBand(CDC* pdc, const RECT* pBounds);
@@ -416,7 +420,11 @@ class CMosaroCtrl : public COleControl {
   std::string_view StoredAnnotation(LONG pos);
   void SubmitAnnotation(LONG pos);
   bool HasCurrentItem() const;
-  LONG m_iCommentPos = -1;  // the row the comment editor was last shown for
+  // The entry the comment editor was shown for, and its position then: what is typed goes to that
+  // entry wherever it has moved since, and nowhere once it has left the list.
+  LONG m_iCommentEntry = -1;
+  LONG m_iCommentPos = -1;  // -1: not shown for any entry
+  LONG m_iRenamePos = -1;   // the position of the entry being renamed when the editor opened
 
   CFont* m_pSmallFont = nullptr;  // "Small Fonts", the size bar's font
   CCommentEdit m_wndComment;

@@ -13,11 +13,14 @@ void CMosaroCtrl::ShowCommentWindow() {
   const HWND hEdit = m_wndComment.GetSafeHwnd();
   // A change typed for the row the editor covered is submitted before the editor moves on (a
   // keyboard move of the current item brings it here without closing the editor first).
-  if (m_lDispMode == 4 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE)) SubmitAnnotation(m_iCommentPos);
+  if (m_lDispMode == 4 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE))
+    SubmitAnnotation(PositionNow(m_iCommentEntry, m_iCommentPos));
   const bool bShow = m_lDispMode == 4 && (m_dwShowFlags & SHOW_ANNOTATION) && m_iCurItem >= 0;
+  const ListItem* pItem = bShow ? m_ItemList.GetItem(m_iCurItem) : nullptr;
+  m_iCommentEntry = pItem ? pItem->m_iEntry : -1;
+  m_iCommentPos = pItem ? m_iCurItem : -1;
   RECT rc{};
   if (bShow && hEdit) {
-    m_iCommentPos = m_iCurItem;
     SetCommentsRect(m_iCurItem, FALSE, &rc);
     // Typing stops where an annotation ends, so nothing typed is lost when it is submitted.
     m_wndComment.SetLimitText(static_cast<UINT>(MAX_ANNOTATION_CHARS));
@@ -26,10 +29,21 @@ void CMosaroCtrl::ShowCommentWindow() {
   PlaceEditorWindow(hEdit, bShow, rc);
 }
 
+// Every change of the layout, the scroll position or the items closes the editors over items first,
+// so that what they hold is submitted before the view moves.
+void CMosaroCtrl::CloseEditors() {
+  EndCommentEdit();
+  HideKeywordList();
+  EndRename(TRUE);
+}
+
+// The text goes to the entry the editor was shown for, not to whatever item is current now (the
+// current item can change under a visible editor, and deletions shift positions).
 void CMosaroCtrl::EndCommentEdit() {
   const HWND hEdit = m_wndComment.GetSafeHwnd();
-  if (m_lDispMode == 4 && m_iCurItem >= 0 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE))
-    SubmitAnnotation(m_iCurItem);
+  if (m_lDispMode == 4 && ::IsWindow(hEdit) && (m_wndComment.GetStyle() & WS_VISIBLE))
+    SubmitAnnotation(PositionNow(m_iCommentEntry, m_iCommentPos));
+  m_iCommentEntry = m_iCommentPos = -1;
   HideEditorWindow(hEdit);
 }
 

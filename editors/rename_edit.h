@@ -9,6 +9,9 @@ inline constexpr UINT IDC_RENAME_EDIT = 1004;
 class CRenameEdit : public CInPlaceEdit {
  public:
   CRenameEdit() : CInPlaceEdit(TRUE) {}
+  // Centres the text (as names are drawn under thumbnails) or aligns it left (the text list); the
+  // style word changes, the frame stays.
+  void CentreText(BOOL bCentred);
 };
 
 // Shared by every control of the module; lives until the module is unloaded.

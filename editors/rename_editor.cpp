@@ -23,16 +23,11 @@ RECT CMosaroCtrl::RenameLineRect(int pos) {
   const int y = view.top + (row - m_iFirstRow) * CellH();
   RECT r;
   ItemTextRect(!IsSideTextMode(m_lDispMode), bThumbs, (m_dwShowFlags & SHOW_CELLFRAME) ? TRUE : FALSE, x, y, &r);
-  DWORD style = s_wndRename.GetStyle();
-  if (bThumbs) {
-    style |= static_cast<DWORD>(ES_CENTER);
-  } else {
+  s_wndRename.CentreText(bThumbs);
+  if (!bThumbs) {
     r.top -= 1;
     r.right = r.left + m_iNameColW + 4;
-    style &= ~static_cast<DWORD>(ES_CENTER);
   }
-  // Only the style word changes; the frame stays as it is.
-  ::SetWindowLong(s_wndRename.GetSafeHwnd(), GWL_STYLE, static_cast<LONG>(style));
   r.bottom = r.top + m_iLineH + 4;
   return r;
 }
@@ -52,6 +47,7 @@ void CMosaroCtrl::BeginRename(int pos, const POINT* pt) {
     return;
   }
   s_wndRename.SetEntryId(pItem->m_iEntry);
+  m_iRenamePos = pos;
   // The typed name may take only what the folder leaves of a path's room (a limit of 0 would be
   // no limit at all).
   s_wndRename.SetLimitText(static_cast<UINT>(std::max<std::size_t>(RenameNameRoom(EntryPath(pfe)), 1)));
@@ -67,7 +63,7 @@ void CMosaroCtrl::BeginRename(int pos, const POINT* pt) {
 
 BOOL CMosaroCtrl::EndRename(BOOL bCommit) {
   const LONG iEntry = s_wndRename.GetEntryId();
-  const LONG pos = iEntry >= 0 ? m_ItemList.PositionOfEntry(iEntry) : -1;
+  const LONG pos = iEntry >= 0 ? PositionNow(iEntry, m_iRenamePos) : -1;
   // Cleared before the host is called, so an EndRename from inside the host's work sends nothing.
   s_wndRename.SetEntryId(-1);
   const HWND hEdit = s_wndRename.GetSafeHwnd();
@@ -77,8 +73,8 @@ BOOL CMosaroCtrl::EndRename(BOOL bCommit) {
 }
 
 // The typed name goes to the host as a path in the entry's own folder. An unchanged name sends
-// nothing; an empty name or one that would not fit a path's room is refused here, as the host
-// refuses a name it cannot give the file.
+// nothing; a name that is no plain file name (empty, "." or "..", a separator or a NUL in it) or
+// that would not fit a path's room is refused here, reported as the host's refusal is.
 void CMosaroCtrl::SubmitRename(LONG iEntry, LONG pos) {
   std::string name;
   s_wndRename.GetWindowText(name);
@@ -91,7 +87,7 @@ void CMosaroCtrl::SubmitRename(LONG iEntry, LONG pos) {
   std::string newPath;
   const bool fits = MakeRenamePath(oldPath, name, newPath);
   LONG done = 0;
-  if (fits && !name.empty()) m_pHost->RenameEntry(iEntry, newPath.c_str(), &done);
+  if (fits && IsPlainFileName(name)) m_pHost->RenameEntry(iEntry, newPath.c_str(), &done);
   if (done == 0) MessageBox(RenameFailureText(oldName, newPath).c_str(), RENAME_ERROR_CAPTION, MB_OK);
 }
 

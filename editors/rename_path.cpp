@@ -31,6 +31,11 @@ bool MakeRenamePath(std::string_view oldPath, std::string_view name, std::string
   return false;
 }
 
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::string RenameFailureText(std::string_view oldName, std::string_view newPath) {
   std::string text = "Unable to rename file: ";
   text.append(CutToPathRoom(oldName));

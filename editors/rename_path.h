@@ -18,5 +18,10 @@ std::size_t RenameNameRoom(std::string_view oldPath);
 // longer than MAX_PATH_CHARS; out then holds it cut to MAX_PATH_CHARS (for the message only).
 bool MakeRenamePath(std::string_view oldPath, std::string_view name, std::string& out);
 
+// A typed name that names a file in the entry's own folder: not empty, not "." or "..", and without
+// a separator (either slash) or a NUL, any of which would make the new path leave the folder or
+// name the folder itself.
+bool IsPlainFileName(std::string_view name);
+
 // "Unable to rename file: <old name> \nto <new path> Aborting.\n", each part within a path's room.
 std::string RenameFailureText(std::string_view oldName, std::string_view newPath);

@@ -32,8 +32,7 @@ void CMosaroCtrl::OnSizeEditKillFocus() { RestartSizeTimer(SIZE_AFTER_EDIT_MS); 
 
 LRESULT CMosaroCtrl::OnSizeEnter(WPARAM, LPARAM) {
   KillSizeTimer();
-  EndCommentEdit();
-  HideKeywordList();
+  CloseEditors();
   ApplySizePercent();
   m_bSizeDone = TRUE;
   if (m_hWnd) ::SetFocus(m_hWnd);

@@ -13,12 +13,6 @@ constexpr UINT_PTR RENAME_TIMER_ID = 4;
 constexpr UINT RENAME_TIMER_SLACK_MS = 10;
 }  // namespace
 
-void CMosaroCtrl::CloseEditors() {
-  EndCommentEdit();
-  HideKeywordList();
-  EndRename(TRUE);
-}
-
 void CMosaroCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   m_bDblClk = FALSE;
   KillTimer(m_nRenameTimer);

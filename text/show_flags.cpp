@@ -21,13 +21,13 @@ void CMosaroCtrl::SetShowFlags(LONG lFlags) {
   InvalidateView(TRUE);
 }
 
-// The rename edit centres its text in thumbnail cells; ES_CENTER only takes effect at creation,
-// so the window is made again with the new style.
+// The rename edit is made again, hidden (a rename in progress ends), its text centred in
+// thumbnail cells.
 void CMosaroCtrl::RecreateRenameEdit() {
   if (s_wndRename.GetSafeHwnd()) s_wndRename.DestroyWindow();
-  DWORD dwStyle = WS_CHILD | WS_BORDER | ES_AUTOHSCROLL;
-  if (m_dwShowFlags & SHOW_THUMBS) dwStyle |= ES_CENTER;
+  const DWORD dwStyle = WS_CHILD | WS_BORDER | ES_AUTOHSCROLL;
   if (!s_wndRename.Create(dwStyle, CRect(0, 0, 0, 0), CWnd::FromHandle(m_hWnd), IDC_RENAME_EDIT)) return;
+  s_wndRename.CentreText((m_dwShowFlags & SHOW_THUMBS) ? TRUE : FALSE);
   s_wndRename.ModifyStyle(WS_CAPTION, 0);
   s_wndRename.ShowWindow(SW_HIDE);
   if (m_pFont != nullptr) {

@@ -19,10 +19,6 @@ COLORREF StateColour(const FileEntry* pfe, COLORREF normal, COLORREF dimmed, COL
   return normal;
 }
 
-bool Intersects(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // The last row (column) of a pass: first + ceil(extent / cell) - 1, 0 cells giving the first.
 LONG LastShown(LONG first, LONG extent, LONG cell) {
   if (cell <= 0) return first;
@@ -58,7 +54,7 @@ void CMosaroCtrl::AnnounceBatch(DrawPass* pass, const RECT& rcInvalid) {
   BOOL any = FALSE;
   HostThumbnailWanted(-1);
   for (LONG j = NextInDrawRange(pass->next); j < m_iCount && pass->budget < cacheCnt; j = NextInDrawRange(j + 1)) {
-    if (!Intersects(DrawTestRect(j), rcInvalid)) continue;
+    if (RECT cell = DrawTestRect(j); !::IntersectRect(&cell, &cell, &rcInvalid)) continue;
     if (!pass->topRecorded) {
       m_iTopItem = j;
       pass->topRecorded = true;
@@ -84,7 +80,7 @@ BOOL CMosaroCtrl::DrawBatch(CDC* pdc, DrawPass* pass, const RECT& rcInvalid) {
        pass->next = NextInDrawRange(pass->next + 1)) {
     const LONG i = pass->next;
     m_iDrawFrom = i;
-    if (!Intersects(DrawTestRect(i), rcInvalid)) continue;
+    if (RECT cell = DrawTestRect(i); !::IntersectRect(&cell, &cell, &rcInvalid)) continue;
     m_bInterrupted = CheckInterrupt();
     if (m_bInterrupted) return FALSE;
     if (CacheBatchSize() != 0) {
@@ -225,7 +221,7 @@ void CMosaroCtrl::DrawItemBeside(CDC* pdc, int pos, int x, int y, RECT* pFocus) 
     ::FillRect(*pdc, &frame, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     if (notes) frame.right = std::max<LONG>(x + cellW - 1, m_iSizeBarRight);
     pdc->SetTextColor(m_clrSelText);
-    if (m_lDispMode == 4) ShowEditorTexts();
+    if (m_lDispMode == 4) ShowEditorTexts(item->m_iEntry);
   } else {
     CBrush border(m_clrText);
     pdc->FrameRect(&frame, &border);
@@ -243,10 +239,13 @@ void CMosaroCtrl::DrawItemBeside(CDC* pdc, int pos, int x, int y, RECT* pFocus) 
   if (m_lDispMode == 4) DrawNoteColumns(pdc, pos, y);
 }
 
-// The comment editor and keyword list show the texts of the selected detail row drawn last. A text
-// the user has typed and not yet submitted stays: a repaint must not throw it away.
-void CMosaroCtrl::ShowEditorTexts() {
-  if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd() && !m_wndComment.GetModify())
+// The comment editor and keyword list show the texts of the selected detail row drawn last; once
+// the comment editor is shown for an entry, only that entry's annotation, as what is typed there
+// goes to that entry. A text the user has typed and not yet submitted stays: a repaint must not
+// throw it away.
+void CMosaroCtrl::ShowEditorTexts(LONG iEntry) {
+  if ((m_dwShowFlags & SHOW_ANNOTATION) && m_wndComment.GetSafeHwnd() && !m_wndComment.GetModify() &&
+      (m_iCommentPos < 0 || iEntry == m_iCommentEntry))
     m_wndComment.SetWindowText(m_szAnnotation);
   if ((m_dwShowFlags & SHOW_KEYWORDS) && m_wndKeywords.GetSafeHwnd()) {
     m_wndKeywords.ResetContent();

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr LONG kScrollBarId = 1000;
-
 // Width of the size bar's caption in the default GUI font.
 int SizeCaptionWidth(HWND hwnd) {
   HDC hdc = ::GetDC(hwnd);
@@ -74,7 +72,7 @@ void CMosaroCtrl::RecreateScrollBar() {
   if (!m_hWnd) return;
   const DWORD dir = m_lArrangeMode == 0 ? (SBS_HORZ | SBS_BOTTOMALIGN) : (SBS_VERT | SBS_RIGHTALIGN);
   const RECT none = {0, 0, 0, 0};
-  m_wndScroll.Create(WS_CHILD | WS_VISIBLE | dir, none, CWnd::FromHandle(m_hWnd), kScrollBarId);
+  m_wndScroll.Create(WS_CHILD | WS_VISIBLE | dir, none, CWnd::FromHandle(m_hWnd), IDC_SCROLL_BAR);
 }
 
 void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) {

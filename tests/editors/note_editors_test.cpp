@@ -420,5 +420,99 @@ TEST_F(NoteEditorsTest, LayoutChangesCloseTheEditorsSubmittingFirst) {
   }
 }
 
+// Removing items closes the editors first too: the typed annotation and the pending rename reach
+// the host while every item is still in the list.
+TEST_F(NoteEditorsTest, RemovingItemsSubmitsTypedWorkBeforeAnyItemGoes) {
+  struct Case {
+    const char* what;
+    void (*remove)(CMosaroCtrl&);
+  };
+  const Case cases[] = {
+      {"clearing the list", [](CMosaroCtrl& c) { c.DeleteAllItems(); }},
+      {"deleting the edited item", [](CMosaroCtrl& c) { c.DeleteItem(0); }},
+      {"deleting another item", [](CMosaroCtrl& c) { c.DeleteItem(2); }},
+  };
+  for (const Case& c : cases) {
+    ctrl->DeleteAllItems();
+    Load({{"C:\\pics\\a.jpg", "old", "k"}, {"C:\\pics\\b.jpg"}, {"C:\\pics\\c.jpg"}}, 4, kNotes);
+    const LONG id = ctrl->GetListIndex(0);
+    MakeCurrent(0);
+    TypeOver(Comment(), "typed note");
+    ctrl->RenameSelectedFile();
+    TypeOver(Rename(), "renamed.jpg");
+    std::vector<std::string> seen;  // each call with the entry its position named and the item count
+    host.SetOnCall([&](const HostCall& call) {
+      if (call.op == HostOp::SetAnnotation || call.op == HostOp::RenameEntry)
+        seen.push_back(std::string(HostOpName(call.op)) + " " + call.text + " of " +
+                       std::to_string(call.op == HostOp::SetAnnotation ? ctrl->GetListIndex(call.args.at(0)) : call.args.at(0)) +
+                       " among " + std::to_string(ctrl->GetCount()));
+    });
+    host.ClearCalls();
+    c.remove(*ctrl);
+    host.SetOnCall(nullptr);
+    const std::string of = " of " + std::to_string(id) + " among 3";
+    EXPECT_EQ(seen, (std::vector<std::string>{"SetAnnotation typed note" + of, "RenameEntry C:\\pics\\renamed.jpg" + of}))
+        << c.what;
+    EXPECT_FALSE(Visible(Comment())) << c.what;
+    EXPECT_FALSE(Visible(Rename())) << c.what;
+  }
+}
+
+// The annotation goes to the entry the editor was shown for, wherever that entry is when the editor
+// closes: the current item can change under a visible editor, and deletions shift positions.
+TEST_F(NoteEditorsTest, TheAnnotationGoesToTheEntryTheEditorWasShownFor) {
+  struct Case {
+    const char* what;
+    LONG edited;                   // the row the editor is shown for
+    void (*act)(CMosaroCtrl&);     // what happens while the typed text waits
+    bool sent;                     // whether anything is sent
+  };
+  const Case cases[] = {
+      {"another item brought into view without a scroll", 0, [](CMosaroCtrl& c) { c.EnsureVisible(2); }, true},
+      {"another item made first visible without a scroll", 0, [](CMosaroCtrl& c) { c.SetFirstVisible(3); }, true},
+      {"an earlier item deleted", 1, [](CMosaroCtrl& c) { c.DeleteItem(0); }, true},
+      {"the edited item deleted", 0, [](CMosaroCtrl& c) { c.DeleteItem(0); }, true},
+      {"a drop re-order of the index", 1, [](CMosaroCtrl& c) { c.m_ItemList.MoveItem(1, 3); }, true},
+      {"the entry gone unnoticed", 1,
+       [](CMosaroCtrl& c) {
+         c.m_ItemList.DeleteAt(1);
+         --c.m_iCount;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ctrl->DeleteAllItems();
+    Load({{"C:\\pics\\a.jpg", "note a", "k"}, {"C:\\pics\\b.jpg", "note b", "k"},
+          {"C:\\pics\\c.jpg", "note c", "k"}, {"C:\\pics\\d.jpg", "note d", "k"}},
+         4, kNotes);
+    const LONG id = ctrl->GetListIndex(c.edited);
+    MakeCurrent(c.edited);
+    TypeOver(Comment(), "typed");
+    ::SetFocus(hwnd);
+    std::vector<LONG> entries;  // the entry each SetAnnotation's position names when it is made
+    host.SetOnCall([&](const HostCall& call) {
+      if (call.op == HostOp::SetAnnotation) entries.push_back(ctrl->GetListIndex(call.args.at(0)));
+    });
+    c.act(*ctrl);
+    ctrl->EndCommentEdit();
+    host.SetOnCall(nullptr);
+    EXPECT_EQ(entries, c.sent ? std::vector<LONG>{id} : std::vector<LONG>{}) << c.what;
+    EXPECT_EQ(TextsOf(HostOp::SetAnnotation), c.sent ? std::vector<std::string>{"typed"} : std::vector<std::string>{})
+        << c.what;
+  }
+}
+
+// Drawing fills the editor only from the entry it was shown for: with several rows selected, the
+// last one drawn does not put its annotation into the editor over another row.
+TEST_F(NoteEditorsTest, AnotherSelectedRowDrawnLastLeavesTheEditorsText) {
+  Load({{"C:\\pics\\a.jpg", "mine", "k"}, {"C:\\pics\\b.jpg", "theirs", "k"}}, 4, kNotes);
+  ctrl->SetSel(TRUE, 0);
+  ctrl->SetSel(TRUE, 1);
+  SetCurrent(0);
+  ctrl->ShowCommentWindow();
+  PaintAll();
+  EXPECT_EQ(TextOf(Comment()), "mine");
+}
+
 }  // namespace
 }  // namespace mosaro::test

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editors/rename_edit.h"
+#include "editors/rename_path.h"
 #include "platform/window/api.h"
 #include "platform/window/modal.h"
 #include "tests/editors/editor_fixture.h"
@@ -307,14 +309,135 @@ TEST_F(RenameEditorTest, AClosingRequestFromInsideTheHostsRenameSendsNoSecondOne
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(RenameEditorTest, AnEntryThatLeftTheListIsNotRenamed) {
+// Removing items closes the editors first: the typed name reaches the host while its entry and
+// every other item are still in the list.
+TEST_F(RenameEditorTest, RemovingItemsSubmitsThePendingRenameFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(CMosaroCtrl&)> remove;
+  };
+  const Case cases[] = {
+      {"clearing the list", [](CMosaroCtrl& c) { c.DeleteAllItems(); }},
+      {"deleting the renamed item", [](CMosaroCtrl& c) { c.DeleteItem(1); }},
+      {"deleting another item", [](CMosaroCtrl& c) { c.DeleteItem(0); }},
+  };
+  for (const Case& c : cases) {
+    ctrl->DeleteAllItems();
+    Load({{"C:\\pics\\a.jpg"}, {"C:\\pics\\b.jpg"}});
+    const LONG id = ctrl->GetListIndex(1);
+    OpenOn(1);
+    TypeOver(Rename(), "c.jpg");
+    LONG countDuring = -1;
+    host.SetOnCall([&](const HostCall& call) {
+      if (call.op == HostOp::RenameEntry) countDuring = ctrl->GetCount();
+    });
+    c.remove(*ctrl);
+    host.SetOnCall(nullptr);
+    const auto calls = host.CallsOf(HostOp::RenameEntry);
+    ASSERT_EQ(calls.size(), 1u) << c.what;
+    EXPECT_EQ(calls[0].args.at(0), id) << c.what;
+    EXPECT_EQ(calls[0].text, "C:\\pics\\c.jpg") << c.what;
+    EXPECT_EQ(countDuring, 2) << c.what << ": before any item left";
+    EXPECT_FALSE(Visible(Rename())) << c.what;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RenameEditorTest, AnEntryThatLeftTheListUnnoticedIsNotRenamed) {
   Load({{"C:\\pics\\a.jpg"}, {"C:\\pics\\b.jpg"}});
   OpenOn(1);
   TypeOver(Rename(), "c.jpg");
-  ASSERT_TRUE(ctrl->DeleteItem(1));
+  ASSERT_TRUE(ctrl->m_ItemList.DeleteAt(1));  // behind the control's back, as no caller does
+  --ctrl->m_iCount;
   ctrl->EndRename(TRUE);
   EXPECT_EQ(host.CountOf(HostOp::RenameEntry), 0u);
   EXPECT_FALSE(Visible(Rename()));
+}
+
+// A drop re-orders the index but not the map from entries to positions: the editor opened after
+// one still renames in the folder of the entry it holds.
+TEST_F(RenameEditorTest, AfterADropReorderTheNewPathKeepsTheRenamedEntrysFolder) {
+  Load({{"C:\\one\\a.jpg"}, {"C:\\two\\b.jpg"}, {"C:\\two\\c.jpg"}});
+  const LONG id = ctrl->GetListIndex(0);
+  ASSERT_TRUE(ctrl->m_ItemList.MoveItem(0, 2));
+  ASSERT_EQ(ctrl->GetListIndex(2), id);
+  ASSERT_NE(ctrl->GetListSeq(id), 2) << "the map still has the order before the drop";
+  OpenOn(2);
+  ASSERT_EQ(TextOf(Rename()), "a.jpg");
+  TypeOver(Rename(), "z.jpg");
+  Press(VK_RETURN, '\r');
+  const auto calls = host.CallsOf(HostOp::RenameEntry);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args.at(0), id);
+  EXPECT_EQ(calls[0].text, "C:\\one\\z.jpg");
+}
+
+// A typed name that is no file name of the entry's folder never reaches the host: the failure box
+// names the old file and the path the name would have made, and the editor closes.
+TEST_F(RenameEditorTest, NamesThatLeaveTheFolderOrNameItAreRefused) {
+  Load({{"C:\\pics\\a.jpg"}, {"/home/ann/b.jpg"}});
+  struct Case {
+    LONG pos;
+    const char* typed;
+    const char* made;
+  };
+  const Case cases[] = {
+      {0, "", "C:\\pics\\"},
+      {0, ".", "C:\\pics\\."},
+      {0, "..", "C:\\pics\\.."},
+      {0, "sub/x.jpg", "C:\\pics\\sub/x.jpg"},
+      {0, "a\\b.jpg", "C:\\pics\\a\\b.jpg"},
+      {0, "../up.jpg", "C:\\pics\\../up.jpg"},
+      {0, "..\\up.jpg", "C:\\pics\\..\\up.jpg"},
+      {1, "..", "/home/ann/.."},
+      {1, "sub/x.jpg", "/home/ann/sub/x.jpg"},
+      {1, "../up.jpg", "/home/ann/../up.jpg"},
+      {1, "a\\b.jpg", "/home/ann/a\\b.jpg"},
+  };
+  for (const Case& c : cases) {
+    host.ClearCalls();
+    boxes.clear();
+    OpenOn(c.pos);
+    const std::string oldName = TextOf(Rename());
+    TypeOver(Rename(), c.typed);
+    ASSERT_EQ(TextOf(Rename()), c.typed);
+    Press(VK_RETURN, '\r');
+    EXPECT_EQ(host.CountOf(HostOp::RenameEntry), 0u) << c.typed;
+    ASSERT_EQ(boxes.size(), 1u) << c.typed;
+    EXPECT_EQ(boxes[0].text, "Unable to rename file: " + oldName + " \nto " + c.made + " Aborting.\n") << c.typed;
+    EXPECT_EQ(boxes[0].caption, "Rename File Error") << c.typed;
+    EXPECT_FALSE(Visible(Rename())) << c.typed;
+    EXPECT_EQ(s_wndRename.GetEntryId(), -1) << c.typed;
+  }
+}
+
+TEST(RenamePath, APlainFileNameHasNoSeparatorNoNulAndIsNoFolderName) {
+  struct Case {
+    std::string name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"a.jpg", true},        {"..a", true},        {"a..", true},      {"...", true},
+      {".hidden", true},      {"a b.jpg", true},    {"", false},        {".", false},
+      {"..", false},          {"/", false},         {"\\", false},      {"a/b", false},
+      {"a\\b", false},        {std::string("a\0b", 3), false}, {std::string("\0", 1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+// A POSIX file name may hold a backslash: the editor holds the whole name and the new path keeps
+// the entry's folder.
+TEST_F(RenameEditorTest, APosixNameWithABackslashIsRenamedInItsOwnFolder) {
+  Load({{"/home/ann/a\\b.jpg"}});
+  OpenOn(0);
+  EXPECT_EQ(TextOf(Rename()), "a\\b.jpg");
+  Press(VK_RETURN, '\r');
+  EXPECT_EQ(host.CountOf(HostOp::RenameEntry), 0u) << "unchanged";
+  OpenOn(0);
+  TypeOver(Rename(), "c.jpg");
+  Press(VK_RETURN, '\r');
+  EXPECT_EQ(TextsOf(HostOp::RenameEntry), (std::vector<std::string>{"/home/ann/c.jpg"}));
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RenameEditorTest, WithoutAHostTheEditorClosesAndNothingIsShown) {
