@@ -8,7 +8,9 @@
 namespace e2e {
 
 namespace {
-// The control's bands above its item view: the title band, the header band and one pixel row.
+// The control's edge round its client area, and its bands above the item view: the title band, the
+// header band and one pixel row.
+constexpr int kEdge = 1;
 constexpr int kTitleBandH = 18;
 constexpr int kHeaderBandH = 18;
 constexpr int kViewTop = kTitleBandH + kHeaderBandH + 1;
@@ -102,8 +104,13 @@ Surface BrowseE2E::ShotAfter(const Surface& before, const std::string& keep_as) 
       keep_as);
 }
 
+RECT BrowseE2E::ControlClient() const {
+  RECT c = layout_.at("control");
+  return RECT{c.left + kEdge, c.top + kEdge, c.right - kEdge, c.bottom - kEdge};
+}
+
 RECT BrowseE2E::View() const {
-  RECT v = layout_.at("control");
+  RECT v = ControlClient();
   v.top += kViewTop;
   RECT bar = layout_.at("scrollbar");
   if (bar.right - bar.left > 0 && bar.bottom - bar.top > 0) {
@@ -117,12 +124,12 @@ RECT BrowseE2E::View() const {
 }
 
 RECT BrowseE2E::TitleBand() const {
-  RECT c = layout_.at("control");
+  RECT c = ControlClient();
   return RECT{c.left, c.top, c.right, c.top + kTitleBandH};
 }
 
 RECT BrowseE2E::HeaderBand() const {
-  RECT c = layout_.at("control");
+  RECT c = ControlClient();
   return RECT{c.left, c.top + kTitleBandH, c.right, c.top + kTitleBandH + kHeaderBandH};
 }
 

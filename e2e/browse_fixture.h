@@ -43,6 +43,8 @@ class BrowseE2E : public ::testing::Test {
   // The first settled screen whose view differs from `before`'s.
   Surface ShotAfter(const Surface& before, const std::string& keep_as = {});
 
+  // The control's client area: inside its edge.
+  RECT ControlClient() const;
   // The item view: the control without its bands and scroll bar.
   RECT View() const;
   // The title band and the header band of the control.

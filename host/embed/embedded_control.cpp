@@ -185,6 +185,10 @@ Result<void> EmbeddedControl::activate(std::string_view prog_id) {
   m_window = m_client->GetWindow();
   if (!IsWindow(m_window)) m_inplace->GetWindow(&m_window);
   if (!IsWindow(m_window)) return Error{"The control made no window."};
+  // The control picks its edge while its window is being made, after the window's frame was
+  // measured: the frame is measured again now, as a resize would, so that the first picture already
+  // has the edge every later one has.
+  SetWindowPos(m_window, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return {};
 }
 
@@ -206,9 +210,10 @@ void EmbeddedControl::move(const RECT& rect) {
   if (!m_inplace) return;
   m_inplace->SetObjectRects(&rect, &rect);
   // The control moves its windows without repainting them; the container repaints what changed:
-  // the control whole (its layout follows its size) and the part of its own window it uncovered.
+  // the control whole with its edge (its layout follows its size) and the part of its own window it
+  // uncovered.
   if (EqualRect(&before, &rect)) return;
-  if (IsWindow(m_window)) InvalidateRect(m_window, nullptr, TRUE);
+  if (IsWindow(m_window)) RedrawWindow(m_window, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   if (IsWindow(m_parent)) InvalidateRect(m_parent, &before, TRUE);
 }
 

@@ -111,7 +111,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       return HitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT:
+      // The frame is drawn into the window's store and put on the screen: painting the client area
+      // presents only what it painted.
       if (platform::SurfaceProvider* sp = platform::GetSurfaceProvider()) sp->PaintNonClient(hwnd);
+      PresentWindow(hwnd);
       return 0;
     case WM_NCACTIVATE:
       return TRUE;

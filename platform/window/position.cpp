@@ -83,6 +83,46 @@ void InvalidateShownTree(Window& w) {
   }
 }
 
+// A shown window of a subtree and the part of it that can be seen (window coordinates). Each
+// window draws into a backing store of its own, which holds pixels only where the window could be
+// seen when it painted: a part clipped by an ancestor or the screen edge was never drawn.
+struct SeenPart {
+  HWND hwnd;
+  Region seen;
+};
+
+void CollectSeen(HWND hwnd, std::vector<SeenPart>& out) {
+  Window* w = Find(hwnd);
+  if (!w || !IsEffectivelyVisible(*w)) return;
+  out.push_back(SeenPart{hwnd, VisibleWindowRegion(hwnd, false, false)});
+  for (HWND c : w->children) CollectSeen(c, out);
+}
+
+std::vector<SeenPart> SeenParts(HWND hwnd) {
+  std::vector<SeenPart> out;
+  CollectSeen(hwnd, out);
+  return out;
+}
+
+// Invalidates what came into view since `before`: a child a grown parent no longer clips, a
+// window moved onto the screen, the new part of a resized one. These have nothing in their stores
+// to show. `caller` is left alone: the window whose move asked for no repainting repaints itself.
+void InvalidateNewlySeen(const std::vector<SeenPart>& before, const std::vector<SeenPart>& after, HWND caller) {
+  for (const SeenPart& now : after) {
+    if (now.hwnd == caller) continue;
+    Region fresh = now.seen;
+    auto was = std::find_if(before.begin(), before.end(), [&](const SeenPart& p) { return p.hwnd == now.hwnd; });
+    if (was != before.end()) fresh.Subtract(was->seen);
+    Window* w = Find(now.hwnd);
+    if (fresh.IsEmpty() || !w) continue;
+    Region client = fresh;
+    client.Offset(-w->client.left, -w->client.top);
+    InvalidateRegion(*w, client, true);
+    fresh.Subtract(w->client);
+    if (!fresh.IsEmpty()) w->ncPaint = true;
+  }
+}
+
 void MoveFocusOutOf(HWND hwnd) {
   State& s = S();
   if (!s.focus || !IsAncestorOrSelf(hwnd, s.focus)) return;
@@ -142,6 +182,7 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   const RECT oldRect = w->rect;
   const RECT oldClient = w->client;
   const bool wasVisible = IsEffectivelyVisible(*w);
+  const std::vector<SeenPart> seenBefore = SeenParts(hwnd);
   RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
@@ -192,12 +233,12 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
     } else if (isVisible && sized) {
       w->ncPaint = true;
     }
-    if (moved || sized || wasVisible != isVisible) ExposeParent(*w, oldRect, wasVisible, isVisible);
-  } else if (clientSized) {
-    // Keep the update region inside the client area.
-    w->update.Intersect(ClientRectOf(*w));
   }
+  // Children are clipped out of their parent's painting, so the parent's store holds nothing where
+  // the child was: what the child uncovers is painted, also after a move that asked for no repainting.
+  if (moved || sized || wasVisible != isVisible) ExposeParent(*w, oldRect, wasVisible, isVisible);
   if (clientSized) w->update.Intersect(ClientRectOf(*w));
+  if (isVisible) InvalidateNewlySeen(seenBefore, SeenParts(hwnd), (flags & SWP_NOREDRAW) ? hwnd : HWND());
   if (sized) {
     if (SurfaceProvider* sp = GetSurfaceProvider()) sp->WindowResized(hwnd, pos.cx, pos.cy);
   }

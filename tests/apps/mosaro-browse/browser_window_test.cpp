@@ -295,7 +295,8 @@ TEST_F(BrowserTest, LayoutFileNamesEveryElementAndTheState) {
     EXPECT_NE(text.find(std::string("\n") + name), std::string::npos) << name << " in\n" << text;
   }
   EXPECT_NE(text.find("state entries=3 selected=0 mode=1 arrange=1 pending=0\n"), std::string::npos) << text;
-  // The control's scroll bar lies inside the control, along its right side in arrange mode 1.
+  // The control's scroll bar lies inside the control's one-pixel edge, along its right side in
+  // arrange mode 1.
   std::istringstream lines(text);
   RECT ctrl{}, bar{};
   for (std::string name; lines >> name;) {
@@ -308,7 +309,7 @@ TEST_F(BrowserTest, LayoutFileNamesEveryElementAndTheState) {
     lines >> x >> y >> w >> h;
     if (r) *r = RECT{x, y, x + w, y + h};
   }
-  EXPECT_EQ(bar.right, ctrl.right);
+  EXPECT_EQ(bar.right, ctrl.right - 1);
   EXPECT_GT(bar.bottom - bar.top, 0);
   EXPECT_GE(bar.top, ctrl.top);
 

@@ -203,6 +203,53 @@ TEST_F(PaintTest, MovingAChildRepaintsWhatItUncoveredInTheParent) {
   EXPECT_EQ(UpdateOf(top), Region(RECT{40, 10, 140, 80}));
 }
 
+// A window's store holds pixels only where it could be seen when it painted: what a move or a
+// resize brings into view is painted, whichever window moved.
+TEST_F(PaintTest, WhatComesIntoViewIsRepainted) {
+  struct Case {
+    const char* what;
+    bool move_parent;  // else the child moves
+    RECT to;           // the new rectangle of the one that moves (parent coordinates for a child)
+    bool repaint;      // the move asks for repainting
+    Region child_update;  // the child's update afterwards (client coordinates)
+    Region top_update;    // the top-level window's
+  };
+  Region clipped_part(RECT{60, 0, 80, 30});  // the part of the child outside the 140-wide top at first
+  const Case cases[] = {
+      {"a grown parent stops clipping its child", true, RECT{0, 0, 200, 100}, true, clipped_part,
+       Region(RECT{140, 0, 200, 100})},
+      {"a grown parent, no repaint asked", true, RECT{0, 0, 200, 100}, false, clipped_part, Region()},
+      {"a child moved into view", false, RECT{10, 40, 90, 70}, true, clipped_part, Region(RECT{80, 10, 140, 40})},
+      {"a child moved without repainting still uncovers its parent", false, RECT{10, 40, 90, 70}, false, Region(),
+       Region(RECT{80, 10, 140, 40})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Top(0, 0, 140, 100);
+    HWND child = Child(top, 1, 80, 10, 80, 30);  // 20 pixels of it past the top's right edge
+    hl::PumpMessages();
+    ASSERT_TRUE(UpdateOf(child).IsEmpty());
+    HWND moving = c.move_parent ? top : child;
+    MoveWindow(moving, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, c.repaint);
+    EXPECT_EQ(UpdateOf(child), c.child_update);
+    EXPECT_EQ(UpdateOf(top), c.top_update);
+    DestroyWindow(top);
+  }
+}
+
+// Painting a frame puts it on the screen: painting the client area presents only its own part.
+TEST_F(PaintTest, APaintedFrameIsPresented) {
+  HWND top = Top(0, 0, 200, 150);
+  HWND child = Child(top, 1, 20, 20, 100, 60, WS_CHILD | WS_VISIBLE | WS_BORDER);
+  hl::PumpMessages();
+  hl::Current()->TakeDamage();
+  RedrawWindow(child, nullptr, HRGN(), RDW_FRAME);
+  hl::PumpMessages();
+  bool whole = false;
+  for (const auto& d : hl::Current()->TakeDamage()) whole = whole || d.screenRect == RECT{20, 20, 120, 80};
+  EXPECT_TRUE(whole) << "the child's whole window, frame included";
+}
+
 // The parent's frame does not shift what is repainted: the uncovered part is in client coordinates.
 TEST_F(PaintTest, MovingAChildOfAFramedWindowRepaintsWhereTheChildWas) {
   HWND top = Top(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
