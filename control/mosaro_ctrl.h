@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "control/show_flags.h"
 #include "control/thumb_host.h"
@@ -350,6 +351,28 @@ class CMosaroCtrl : public COleControl {
   CPoint m_ptRenameClick;  // the release that armed click-to-rename
   CPoint m_ptTip;          // screen position of the last hover-tracked move
   // --- end of mouse ---
+
+  // Rubber band (input/rubber_band.cpp): a drag from empty space selects the items it touches.
+  void ArmRubberBand(UINT nFlags, int x, int y);
+  BOOL TrackRubberBand(UINT nFlags, CPoint point);  // TRUE: the move belongs to the band
+  void UpdateRubberBand();
+  void ShowRubberBand(bool bShow);
+  void EndRubberBand(bool bCancel);
+  void OnBandTimer();
+  POINT ToContent(int x, int y);  // a client point in the scrolled grid's own coordinates
+  RECT RubberBandRect();          // in content coordinates, both corners included
+  RECT RubberBandScreenRect();
+  BOOL m_bBandArmed = 0;          // a left press on empty space: a move may start a band
+  BOOL m_bBanding = 0;
+  bool m_bBandShown = false;
+  CPoint m_ptBandPress;           // client coordinates of the press
+  POINT m_ptBandStart{};          // content coordinates of the press
+  CPoint m_ptBandEnd;             // the pointer, client coordinates
+  RECT m_rcBandShown{};
+  UINT m_nBandFlags = 0;          // the press's modifiers
+  LONG m_iBandAnchor = -1;        // the range start of a Shift band
+  std::vector<char> m_bandBase;   // the selection the band began with, by position
+  UINT_PTR m_nBandTimer = 6;
 
   // Name tip (input/name_tip.cpp): shows, places or hides the tip for the hovered item.
   void UpdateTip();

@@ -31,6 +31,11 @@ bool IsHeld(int vk) { return GetAsyncKeyState(vk) < 0; }
 }  // namespace
 
 LRESULT CMosaroCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT) {
+  // Escape during a rubber band cancels it; the release that follows tells the host.
+  if (m_bBanding && nChar == VK_ESCAPE) {
+    EndRubberBand(true);
+    return 0;
+  }
   const bool bControl = IsHeld(VK_CONTROL);
   const bool bShift = IsHeld(VK_SHIFT);
   KillTimer(m_nTipTimer);

@@ -26,6 +26,7 @@ void CMosaroCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CMosaroCtrl::ButtonDown(UINT nFlags, int x, int y) {
+  EndRubberBand(true);
   KillTimer(m_nTipTimer);
   m_bTipShow = FALSE;
   UpdateTip();
@@ -62,6 +63,8 @@ void CMosaroCtrl::ButtonDown(UINT nFlags, int x, int y) {
       }
     }
     ApplyClick(nFlags);
+    // On empty space the press is applied as any other; moving on from here draws a band.
+    if (hit < 0) ArmRubberBand(nFlags, x, y);
   }
   m_bDeferSel = FALSE;
   if (m_pHost) m_pHost->SelectionChanged();
@@ -86,9 +89,12 @@ void CMosaroCtrl::ApplyClick(UINT nFlags) {
 }
 
 void CMosaroCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  // A band's selection stands as it is; the host hears of it below, once.
+  const bool bBand = m_bBanding != FALSE;
+  EndRubberBand(false);
   if (m_bSizing) {
     EndDividerDrag(point.x);
-  } else if (!(m_bDeferSel && m_bDragged)) {
+  } else if (!bBand && !(m_bDeferSel && m_bDragged)) {
     if (m_bDeferSel) {
       m_bDeferSel = FALSE;  // applied once: a later release (of a double click) must not repeat it
       ApplyClick(nFlags);

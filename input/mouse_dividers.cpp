@@ -126,6 +126,7 @@ void CMosaroCtrl::EndDividerDrag(int x) {
 // A divider drag that loses the mouse to another window ends without a change: the line goes,
 // the cursor is freed.
 void CMosaroCtrl::OnCaptureChanged(CWnd* pWnd) {
+  if (m_bBanding && !(pWnd && pWnd->GetSafeHwnd() == m_hWnd)) EndRubberBand(true);
   if (m_bSizing && !(pWnd && pWnd->GetSafeHwnd() == m_hWnd)) {
     m_bSizing = FALSE;
     XorDividerLine(m_ptMouse.x);

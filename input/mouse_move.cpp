@@ -26,6 +26,7 @@ void CMosaroCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     return;
   }
   if (m_bBtnDown && (nFlags & (MK_LBUTTON | MK_RBUTTON))) {
+    if (TrackRubberBand(nFlags, point)) return;
     if (std::abs(m_ptMouse.x - point.x) > DRAG_THRESHOLD || std::abs(m_ptMouse.y - point.y) > DRAG_THRESHOLD)
       StartDrag(point);
     return;
@@ -33,6 +34,7 @@ void CMosaroCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   m_ptMouse = point;
   m_bDragged = FALSE;
   m_bBtnDown = FALSE;
+  m_bBandArmed = FALSE;
   TrackHover(nFlags, point.x, point.y);
   COleControl::OnMouseMove(nFlags, point);
 }

@@ -14,6 +14,8 @@ void CMosaroCtrl::OnTimer(UINT_PTR nIDEvent) {
     OnRenameTimer();
   } else if (nIDEvent == m_nSizeTimer) {
     OnSizeTimer();
+  } else if (nIDEvent == m_nBandTimer) {
+    OnBandTimer();
   }
 }
 

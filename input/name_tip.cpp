@@ -55,7 +55,7 @@ void CMosaroCtrl::UpdateTip() {
   if (!m_bTipShow) {
     m_wndTip.ShowWindow(SW_HIDE);
     // The capture is released only when the tip holds it: not another window's, nor a divider drag's.
-    if (!m_bSizing && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+    if (!m_bSizing && !m_bBanding && ::GetCapture() == m_hWnd) ::ReleaseCapture();
     return;
   }
   RECT text = {0, 0, 0, 0};

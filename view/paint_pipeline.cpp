@@ -9,8 +9,13 @@ void CMosaroCtrl::OnPaint() {
   if (m_bRedraw) {
     if (!m_rgnUpdate.GetSafeHandle()) m_rgnUpdate.CreateRectRgn(0, 0, 1, 1);
     ::GetUpdateRgn(m_hWnd, m_rgnUpdate, FALSE);
-    CPaintDC dc(m_hWnd);
-    OnDraw(&dc, client, dc.m_ps.rcPaint);
+    // A rubber band, drawn inverted over the view, comes off before the paint and back after it.
+    ShowRubberBand(false);
+    {
+      CPaintDC dc(m_hWnd);
+      OnDraw(&dc, client, dc.m_ps.rcPaint);
+    }
+    ShowRubberBand(true);
   } else {
     ::ValidateRect(m_hWnd, nullptr);
   }
