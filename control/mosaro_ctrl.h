@@ -357,6 +357,7 @@ class CMosaroCtrl : public COleControl {
   BOOL TrackRubberBand(UINT nFlags, CPoint point);  // TRUE: the move belongs to the band
   void UpdateRubberBand();
   void ShowRubberBand(bool bShow);
+  void XorBandFrame(const RECT& rc);
   void EndRubberBand(bool bCancel);
   void OnBandTimer();
   POINT ToContent(int x, int y);  // a client point in the scrolled grid's own coordinates

@@ -1,5 +1,5 @@
 // Rubber-band selection: a left press on empty space that then moves past the drag threshold draws
-// a band (a focus rectangle, inverted) from the press point to the pointer, and the items whose
+// a band (a dotted frame, XORed) from the press point to the pointer, and the items whose
 // cells the band touches become the selection: alone, toggled against the selection the band began
 // with (Control), or as the range from the range start to them (Shift). A pointer outside the view
 // scrolls it one line per tick of timer 6. Escape or a lost capture puts the selection back as the
@@ -82,12 +82,32 @@ RECT CMosaroCtrl::RubberBandScreenRect() {
 void CMosaroCtrl::ShowRubberBand(bool bShow) {
   if (!m_bBanding || m_bBandShown == bShow || !m_hWnd) return;
   const RECT rc = bShow ? RubberBandScreenRect() : m_rcBandShown;
-  if (CDC* pDC = GetDC()) {
-    if (rc.left < rc.right && rc.top < rc.bottom) pDC->DrawFocusRect(&rc);
-    ReleaseDC(pDC);
-  }
+  if (rc.left < rc.right && rc.top < rc.bottom) XorBandFrame(rc);
   m_rcBandShown = rc;
   m_bBandShown = bShow;
+}
+
+// A dotted frame XORed onto the window, so drawing it again takes it off exactly. The pen is the
+// background XOR black (white on a dark background), so the dots show black on the view's own
+// background, where an inverted mid grey would not show at all, and invert-like over pictures.
+void CMosaroCtrl::XorBandFrame(const RECT& rc) {
+  CDC* pDC = GetDC();
+  if (!pDC) return;
+  const int saved = pDC->SaveDC();
+  const int luma = (GetRValue(m_clrBack) * 299 + GetGValue(m_clrBack) * 587 + GetBValue(m_clrBack) * 114) / 1000;
+  const COLORREF contrast = luma >= 96 ? RGB(0, 0, 0) : RGB(0xFF, 0xFF, 0xFF);
+  CPen pen(PS_DOT, 1, (m_clrBack ^ contrast) & 0xFFFFFF);
+  pDC->SelectObject(&pen);
+  pDC->SetROP2(R2_XORPEN);
+  pDC->SetBkMode(TRANSPARENT);
+  const LONG right = rc.right - 1, bottom = rc.bottom - 1;
+  pDC->MoveTo(rc.left, rc.top);
+  pDC->LineTo(right, rc.top);
+  pDC->LineTo(right, bottom);
+  pDC->LineTo(rc.left, bottom);
+  pDC->LineTo(rc.left, rc.top);
+  pDC->RestoreDC(saved);
+  ReleaseDC(pDC);
 }
 
 // The items whose cells the band touches, made the selection by the press's modifiers. Only the
