@@ -259,6 +259,26 @@ TEST_F(RubberBand, TheBandShowsWhileDraggingAndLeavesNoTrace) {
   EXPECT_EQ(after, ViewPixels()) << "nothing of the band is left once it ended";
 }
 
+// In the one-item-per-row layouts (detail rows, the text list) the band selects the rows it crosses.
+TEST_F(RubberBand, InRowsTheBandSelectsTheRowsItCrosses) {
+  for (DWORD flags : {SHOW_THUMBS | SHOW_NAME, SHOW_NAME}) {
+    SCOPED_TRACE(flags);
+    Modes(4, 1, flags);
+    ctrl->m_iFirstRow = ctrl->m_iFirstCol = 0;
+    PaintAll();
+    ASSERT_EQ(ctrl->m_iCols, 1);
+    Select({0, 7});
+    SetCurrent(0);
+    const POINT press = LeftOfRow(3);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, press);
+    host.ClearCalls();
+    Send(WM_MOUSEMOVE, MK_LBUTTON, {press.x + 30, Cell(1, 0).y});
+    Send(WM_LBUTTONUP, 0, {press.x + 30, Cell(1, 0).y});
+    EXPECT_EQ(Selected(), (std::set<LONG>{1, 2, 3}));
+    EXPECT_EQ(host.CountOf(HostOp::SelectionChanged), 1u);
+  }
+}
+
 // Only a left press on empty space starts a band: a press on an item still drags the selection
 // out, and a right press on empty space does nothing.
 TEST_F(RubberBand, OnlyALeftPressOnEmptySpaceStartsOne) {
