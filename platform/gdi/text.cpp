@@ -2,6 +2,7 @@
 // TextOut/ExtTextOut, measurement, and DrawText's line splitting, word breaking, tabs, prefixes,
 // alignment, end ellipsis and rectangle calculation.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -69,8 +70,49 @@ class LinePool {
   std::size_t used_ = 0;
 };
 
+// The text colour laid over destination pixels by glyph coverage k (1 to 254), per channel
+// d + ((t - d) k + 127) / 255. Text mostly lies on one background colour, so the results for the
+// last destination colour are kept per coverage value, each computed on first use.
+class CoverageBlend {
+ public:
+  void SetText(std::uint32_t text) {
+    if (text != text_) Forget();
+    text_ = text;
+  }
+  std::uint32_t Over(std::uint32_t d, unsigned k) {
+    d &= 0xFFFFFF;
+    if (d != dst_) {
+      dst_ = d;
+      Forget();
+    }
+    if (stamp_[k] != generation_) {
+      stamp_[k] = generation_;
+      out_[k] = Compute(d, k);
+    }
+    return out_[k];
+  }
+
+ private:
+  std::uint32_t Compute(std::uint32_t d, unsigned k) const {
+    std::uint32_t out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+      int dc = (d >> sh) & 255, tc = (text_ >> sh) & 255;
+      out |= static_cast<std::uint32_t>(dc + ((tc - dc) * static_cast<int>(k) + 127) / 255) << sh;
+    }
+    return out;
+  }
+  void Forget() {
+    if (++generation_ != 0) return;
+    stamp_.fill(0);  // the counter wrapped: no stamp may match by chance
+    generation_ = 1;
+  }
+  std::uint32_t text_ = 0, dst_ = 0xFFFFFFFF, generation_ = 1;
+  std::array<std::uint32_t, 256> stamp_{}, out_{};
+};
+
 // The text calls' buffers, reused under the GDI lock (no text call runs inside another).
 struct TextScratch {
+  CoverageBlend blend;
   std::vector<Char> chars, prefixed;
   std::vector<INT> widths;
   LinePool paragraphs, lines;
@@ -212,6 +254,8 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
   };
   if (st.bkMode == OPAQUE) fill(RECT{x, y, x + width, y + m.height}, PixelFromColor(st.bkColor));
   std::uint32_t text = PixelFromColor(st.textColor);
+  CoverageBlend& blend = TextBuffers().blend;
+  blend.SetText(text);
   int baseline = y + m.ascent;
   for (const RECT& c : clip) {
     for (std::size_t i = 0; i < run.size(); ++i) {
@@ -229,12 +273,7 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
             row[xx] = text;
             continue;
           }
-          std::uint32_t d = row[xx], out = 0;
-          for (int sh = 0; sh <= 16; sh += 8) {
-            int dc = (d >> sh) & 255, tc = (text >> sh) & 255;
-            out |= static_cast<std::uint32_t>(dc + ((tc - dc) * static_cast<int>(k) + 127) / 255) << sh;
-          }
-          row[xx] = out;
+          row[xx] = blend.Over(row[xx], k);
         }
       }
     }
