@@ -21,6 +21,8 @@ class SurfaceProvider {
   // the whole window rectangle; platform/window/tree.h tells where the client area lies in it.
   virtual void WindowResized(HWND hwnd, int width, int height) = 0;
   virtual void WindowDestroyed(HWND hwnd) = 0;
+  // The window (and with it its descendants) moved on the screen.
+  virtual void WindowMoved(HWND hwnd) { (void)hwnd; }
 
   // Region objects live in the drawing layer's handle table; the window manager reads and fills
   // them here (InvalidateRgn, GetUpdateRgn, ScrollWindowEx). False for a bad handle.

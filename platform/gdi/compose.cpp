@@ -18,6 +18,7 @@ namespace {
 
 struct Layer {
   std::shared_ptr<Surface> store;
+  POINT storeOrigin{};  // the window point of the store's pixel (0, 0)
   RECT screenRect;
   RECT visible;  // screen coordinates: the window clipped by its ancestors' client areas
 };
@@ -28,7 +29,7 @@ std::vector<Layer> Layers(HWND root) {
   if (tree.empty() || tree.front() != root) tree.insert(tree.begin(), root);  // a hidden root still shows itself
   for (HWND h : tree) {
     Layer l;
-    l.store = WindowStore(h);
+    l.store = WindowStore(h, &l.storeOrigin);
     if (!l.store || !window::WindowScreenRect(h, &l.screenRect)) continue;
     l.visible = l.screenRect;
     for (HWND a = h; a != root;) {
@@ -46,12 +47,13 @@ void Blit(Surface& target, POINT origin, const Layer& l) {
   RECT dst = l.visible;
   OffsetRect(&dst, -origin.x, -origin.y);
   dst = Intersection(dst, target.Bounds());
+  // Target pixel (x, y) shows store pixel (x - dx, y - dy).
+  const int dx = l.screenRect.left + l.storeOrigin.x - origin.x, dy = l.screenRect.top + l.storeOrigin.y - origin.y;
   RECT storeArea = l.store->Bounds();
-  OffsetRect(&storeArea, l.screenRect.left - origin.x, l.screenRect.top - origin.y);
+  OffsetRect(&storeArea, dx, dy);
   dst = Intersection(dst, storeArea);
   for (int y = dst.top; y < dst.bottom; ++y) {
-    const std::uint32_t* src =
-        l.store->Row(y + origin.y - l.screenRect.top) + (dst.left + origin.x - l.screenRect.left);
+    const std::uint32_t* src = l.store->Row(y - dy) + (dst.left - dx);
     std::copy(src, src + (dst.right - dst.left), target.Row(y) + dst.left);
   }
 }

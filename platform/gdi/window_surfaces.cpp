@@ -7,6 +7,9 @@
 #include "platform/core/surface_provider.h"
 #include "platform/gdi/api.h"
 #include "platform/gdi/gdi_state.h"
+#include "platform/window/api.h"
+#include "platform/window/backend.h"
+#include "platform/window/paint.h"
 #include "platform/window/tree.h"
 #include "platform/window/window.h"
 
@@ -14,22 +17,70 @@ namespace platform::gdi {
 
 namespace {
 
-std::unordered_map<std::uint32_t, std::shared_ptr<Surface>>& Stores() {
-  static std::unordered_map<std::uint32_t, std::shared_ptr<Surface>> stores;
+// A window's backing store: the pixels of the part of the window from `origin` (window
+// coordinates) on. A window up to StoreLimit() wide and high keeps all of itself at origin 0, 0;
+// a larger one keeps a part of the limit's size over what of it the screen can show, so that a
+// hostile window size costs no more memory than that. Only what the screen shows is ever painted.
+struct Store {
+  std::shared_ptr<Surface> surface = std::make_shared<Surface>();
+  POINT origin{};
+  int width = 0, height = 0;  // the window's size
+};
+
+std::unordered_map<std::uint32_t, Store>& Stores() {
+  static std::unordered_map<std::uint32_t, Store> stores;
   return stores;
 }
 
-std::shared_ptr<Surface> StoreFor(HWND hwnd) {
-  auto& stores = Stores();
-  auto it = stores.find(hwnd.v);
-  if (it != stores.end()) return it->second;
-  return stores.emplace(hwnd.v, std::make_shared<Surface>()).first->second;
+Store& StoreFor(HWND hwnd) { return Stores()[hwnd.v]; }
+
+// The largest store extent each way: the screen's, and never less than 4096 pixels.
+SIZE StoreLimit() {
+  constexpr LONG kLeast = 4096;
+  RECT screen = GetBackend().ScreenRect();
+  return SIZE{std::max(kLeast, screen.right - screen.left), std::max(kLeast, screen.bottom - screen.top)};
+}
+
+// Where a store of `extent` pixels starts on a window side of `size` pixels whose screen
+// position is `at`, so that it covers what of the window the screen range [lo, hi) shows.
+LONG StoreStart(LONG size, LONG extent, LONG at, LONG lo) {
+  if (extent >= size) return 0;
+  return std::clamp<LONG>(lo - at, 0, size - extent);
+}
+
+// The store's origin for the window's present size and place.
+POINT StoreOrigin(HWND hwnd, const Store& st) {
+  const Surface& s = *st.surface;
+  if (s.Width() >= st.width && s.Height() >= st.height) return POINT{};
+  RECT wr{}, screen = GetBackend().ScreenRect();
+  window::WindowScreenRect(hwnd, &wr);
+  return POINT{StoreStart(st.width, s.Width(), wr.left, screen.left),
+               StoreStart(st.height, s.Height(), wr.top, screen.top)};
+}
+
+// The window's store with its origin brought up to date: a window larger than its store that
+// has moved keeps another part of itself, cleared and painted anew.
+Store& CurrentStore(HWND hwnd) {
+  Store& st = StoreFor(hwnd);
+  POINT origin = StoreOrigin(hwnd, st);
+  if (origin.x != st.origin.x || origin.y != st.origin.y) {
+    st.origin = origin;
+    st.surface->Fill(st.surface->Bounds(), PixelFromColor(GetSysColor(COLOR_WINDOW)));
+    RedrawWindow(hwnd, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  }
+  return st;
 }
 
 POINT ClientOrigin(HWND hwnd) {
   RECT c{};
   window::ClientRectInWindow(hwnd, &c);
   return POINT{c.left, c.top};
+}
+
+// Client (0, 0) in store coordinates.
+POINT ClientInStore(HWND hwnd, const Store& st) {
+  POINT c = ClientOrigin(hwnd);
+  return POINT{c.x - st.origin.x, c.y - st.origin.y};
 }
 
 // clip is in the coordinates of `base`'s device space; the DC keeps it in store coordinates.
@@ -53,19 +104,19 @@ class WindowSurfaceProvider : public SurfaceProvider {
       GdiLock lock(GdiMutex());
       return MakeDC(DcKind::Screen, hwnd, headless::ScreenSurface(), POINT{}, clip);
     }
-    POINT base = ClientOrigin(hwnd);
     GdiLock lock(GdiMutex());
-    return MakeDC(DcKind::Window, hwnd, StoreFor(hwnd), base, clip);
+    Store& st = CurrentStore(hwnd);
+    return MakeDC(DcKind::Window, hwnd, st.surface, ClientInStore(hwnd, st), clip);
   }
 
   void ReleaseWindowDC(HDC hdc) override { gdi::ReleaseWindowDC(hdc); }
 
   void ScrollPixels(HWND hwnd, int dx, int dy, const RECT& scroll, const RECT& clip) override {
-    POINT base = ClientOrigin(hwnd);
     GdiLock lock(GdiMutex());
     auto it = Stores().find(hwnd.v);
     if (it == Stores().end()) return;
-    Surface& s = *it->second;
+    POINT base = ClientInStore(hwnd, it->second);
+    Surface& s = *it->second.surface;
     // A move as long as the store or longer leaves nothing to move.
     if (std::abs(0LL + dx) >= s.Width() + 1LL || std::abs(0LL + dy) >= s.Height() + 1LL) return;
     RECT sc = Intersection(scroll, RECT{-1, -1, s.Width() + 1, s.Height() + 1});
@@ -90,7 +141,21 @@ class WindowSurfaceProvider : public SurfaceProvider {
 
   void WindowResized(HWND hwnd, int width, int height) override {
     GdiLock lock(GdiMutex());
-    StoreFor(hwnd)->Resize(std::max(width, 0), std::max(height, 0), PixelFromColor(GetSysColor(COLOR_WINDOW)));
+    Store& st = StoreFor(hwnd);
+    st.width = std::max(width, 0);
+    st.height = std::max(height, 0);
+    SIZE limit = StoreLimit();
+    std::uint32_t fill = PixelFromColor(GetSysColor(COLOR_WINDOW));
+    st.surface->Resize(std::min<LONG>(st.width, limit.cx), std::min<LONG>(st.height, limit.cy), fill);
+    st.origin = StoreOrigin(hwnd, st);
+  }
+
+  // A move of any window can show another part of a window larger than its store (the window
+  // itself or a descendant): such stores follow.
+  void WindowMoved(HWND) override {
+    GdiLock lock(GdiMutex());
+    for (auto& [h, st] : Stores())
+      if (st.surface->Width() < st.width || st.surface->Height() < st.height) CurrentStore(HWND(h));
   }
 
   void WindowDestroyed(HWND hwnd) override {
@@ -128,24 +193,30 @@ const bool g_registered = (SetSurfaceProvider(&g_provider), true);
 
 }  // namespace
 
-const Surface* WindowSurface(HWND hwnd) {
+const Surface* WindowSurface(HWND hwnd, POINT* origin) {
   GdiLock lock(GdiMutex());
   auto it = Stores().find(hwnd.v);
-  return it == Stores().end() ? nullptr : it->second.get();
+  if (it == Stores().end()) return nullptr;
+  if (origin) *origin = it->second.origin;
+  return it->second.surface.get();
 }
 
-std::shared_ptr<Surface> WindowStore(HWND hwnd) {
+std::shared_ptr<Surface> WindowStore(HWND hwnd, POINT* origin) {
   GdiLock lock(GdiMutex());
   auto it = Stores().find(hwnd.v);
-  return it == Stores().end() ? nullptr : it->second;
+  if (it == Stores().end()) return nullptr;
+  if (origin) *origin = it->second.origin;
+  return it->second.surface;
 }
 
 COLORREF WindowPixel(HWND hwnd, int x, int y) {
-  POINT base = ClientOrigin(hwnd);
   GdiLock lock(GdiMutex());
-  const Surface* s = WindowSurface(hwnd);
-  if (!s || !s->Contains(x + base.x, y + base.y)) return CLR_INVALID;
-  return s->ColorAt(x + base.x, y + base.y);
+  auto it = Stores().find(hwnd.v);
+  if (it == Stores().end()) return CLR_INVALID;
+  POINT base = ClientInStore(hwnd, it->second);
+  const Surface& s = *it->second.surface;
+  if (!s.Contains(x + base.x, y + base.y)) return CLR_INVALID;
+  return s.ColorAt(x + base.x, y + base.y);
 }
 
 HDC AcquireWholeWindowDC(HWND hwnd) {
@@ -154,7 +225,8 @@ HDC AcquireWholeWindowDC(HWND hwnd) {
   // Children show only inside the client area, so they never hide any of the frame.
   Region visible = window::VisibleWindowRegion(hwnd, false, false);
   GdiLock lock(GdiMutex());
-  return MakeDC(DcKind::Window, hwnd, StoreFor(hwnd), POINT{}, visible);
+  Store& st = CurrentStore(hwnd);
+  return MakeDC(DcKind::Window, hwnd, st.surface, POINT{-st.origin.x, -st.origin.y}, visible);
 }
 
 void ReleaseWindowDC(HDC hdc) {

@@ -11,10 +11,11 @@
 
 namespace platform::gdi {
 
-// The window's backing store (window coordinates), null when it has none.
-const Surface* WindowSurface(HWND hwnd);
+// The window's backing store, null when it has none. Its pixel (0, 0) is the window's point
+// *origin (0, 0 unless the window is larger than a store may be; see window_surfaces.cpp).
+const Surface* WindowSurface(HWND hwnd, POINT* origin = nullptr);
 // The same, shared, for composition.
-std::shared_ptr<Surface> WindowStore(HWND hwnd);
+std::shared_ptr<Surface> WindowStore(HWND hwnd, POINT* origin = nullptr);
 // A pixel of the window's client area (client coordinates); CLR_INVALID outside the store.
 COLORREF WindowPixel(HWND hwnd, int x, int y);
 // A DC over the whole window rectangle, frame included (GetWindowDC); clipped to the visible part.

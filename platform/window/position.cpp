@@ -239,8 +239,11 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   if (moved || sized || wasVisible != isVisible) ExposeParent(*w, oldRect, wasVisible, isVisible);
   if (clientSized) w->update.Intersect(ClientRectOf(*w));
   if (isVisible) InvalidateNewlySeen(seenBefore, SeenParts(hwnd), (flags & SWP_NOREDRAW) ? hwnd : HWND());
-  if (sized) {
-    if (SurfaceProvider* sp = GetSurfaceProvider()) sp->WindowResized(hwnd, pos.cx, pos.cy);
+  if (sized || moved) {
+    if (SurfaceProvider* sp = GetSurfaceProvider()) {
+      if (sized) sp->WindowResized(hwnd, pos.cx, pos.cy);
+      if (moved) sp->WindowMoved(hwnd);
+    }
   }
   if (w->native && !S().fromBackend) {
     Backend& b = GetBackend();

@@ -187,16 +187,19 @@ void Presenter::Compose(HWND topLevel, Image& img, const RECT& screenRect) {
     }
   }
   for (HWND h : window::VisibleTreeBackToFront(topLevel)) {
-    const gdi::Surface* store = gdi::WindowSurface(h);
+    POINT so{};  // the window point of the store's pixel (0, 0)
+    const gdi::Surface* store = gdi::WindowSurface(h, &so);
     RECT wr;
     if (!store || !window::WindowScreenRect(h, &wr)) continue;
+    RECT held = store->Bounds();
+    OffsetRect(&held, so.x, so.y);
     Region visible = window::VisibleWindowRegion(h, false, false);
     for (RECT r : visible.Rects()) {
-      r = Intersection(r, store->Bounds());
+      r = Intersection(r, held);
       OffsetRect(&r, wr.left, wr.top);
       r = Intersection(r, screenRect);
       for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* src = store->Row(y - wr.top) + (r.left - wr.left);
+        const std::uint32_t* src = store->Row(y - wr.top - so.y) + (r.left - wr.left - so.x);
         int dy = y - img.xRect.top, dx = r.left - img.xRect.left;
         if (fastPixels_ && out->bits_per_pixel == 32) {
           auto* dst = reinterpret_cast<std::uint32_t*>(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line) + dx;

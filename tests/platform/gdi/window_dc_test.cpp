@@ -173,6 +173,62 @@ TEST_F(WindowDC, AWindowPictureIncludesItsChildren) {
   EXPECT_FALSE(platform::gdi::WriteWindowPng(HWND(), path.c_str()));
 }
 
+// A window of a hostile size keeps a backing store no larger than 4096 pixels each way (the
+// screen here is smaller), placed over what of it the screen shows: that part is painted and
+// composed, also after the window moves so that another part of it shows.
+TEST_F(WindowDC, AHugeWindowKeepsABoundedStoreOverWhatTheScreenShows) {
+  struct Case {
+    const char* name;
+    RECT parent;  // screen rectangle of a parent popup, empty for a top-level window
+    RECT window;  // x, y, width, height (in the parent's client area for a child)
+    POINT moveTo;  // then moved here (same coordinates)
+  };
+  const Case cases[] = {
+      {"at the origin", {}, {0, 0, 32767, 32767}, {-30000, -30000}},
+      {"far up and left", {}, {-30000, -30000, 32767, 32767}, {0, 0}},
+      {"wide, left of the screen", {}, {-20000, 20, 32767, 100}, {-32000, 30}},
+      {"child in a small parent", {20, 20, 170, 120}, {-16000, -16000, 32767, 32767}, {-100, -200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND parent{};
+    if (!platform::Empty(c.parent)) {
+      parent = Make(WS_POPUP, 0, c.parent.left, c.parent.top, c.parent.right - c.parent.left,
+                    c.parent.bottom - c.parent.top);
+      Painters()[parent.v] = FillWith(kBlue);
+    }
+    HWND w = Make(parent ? WS_CHILD : WS_POPUP, 0, c.window.left, c.window.top, c.window.right, c.window.bottom,
+                  parent);
+    Painters()[w.v] = FillWith(kRed);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) SetWindowPos(w, HWND(), c.moveTo.x, c.moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      hl::PumpMessages();
+      POINT origin{};
+      const platform::gdi::Surface* store = platform::gdi::WindowSurface(w, &origin);
+      ASSERT_NE(store, nullptr);
+      EXPECT_LE(store->Width(), 4096);
+      EXPECT_LE(store->Height(), 4096);
+      // Every screen pixel the window shows is red, in the store and on the composed screen.
+      Region shown = platform::window::VisibleWindowRegion(w, false, false);
+      ASSERT_FALSE(shown.IsEmpty());
+      RECT wr;
+      GetWindowRect(w, &wr);
+      hl::ComposeScreen();
+      const platform::gdi::Surface& screen = *hl::ScreenSurface();
+      RECT b = shown.Bounds();
+      for (int y = b.top; y < b.bottom; y += 7)
+        for (int x = b.left; x < b.right; x += 7) {
+          if (!shown.Contains(POINT{x, y})) continue;
+          ASSERT_EQ(platform::gdi::WindowPixel(w, x, y), kRed) << "pass " << pass << " window point " << x << "," << y;
+          ASSERT_EQ(screen.ColorAt(wr.left + x, wr.top + y), kRed) << "pass " << pass;
+        }
+    }
+    DestroyWindow(w);
+    if (parent) DestroyWindow(parent);
+    hl::PumpMessages();
+  }
+}
+
 TEST_F(WindowDC, ScrollWindowMovesPixelsAndInvalidatesTheStrip) {
   HWND w = Make(WS_POPUP, 0, 0, 0, 20, 20);
   hl::PumpMessages();
