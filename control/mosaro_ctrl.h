@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/accessible_items.h"
 #include "control/show_flags.h"
 #include "control/thumb_host.h"
 #include "editors/comment_edit.h"
@@ -304,6 +305,8 @@ class CMosaroCtrl : public COleControl {
   // the repaint of single items. SelItemRange is the only one that tells the host.
   LONG SetSel(BOOL bSel, LONG lItem);
   void SelItemRange(BOOL bSelect, LONG lFirst, LONG lLast);
+  // Tells the host (SelectionChanged) and assistive technologies that the selection changed.
+  void NotifySelectionChanged();
   LONG GetSel(LONG lSel);
   LONG GetSelCount();
   LONG GetSelItems(LONG* lCnt, LONG* lpItems);
@@ -510,6 +513,11 @@ class CMosaroCtrl : public COleControl {
   void OnFontButton();
   void OnSizeSpinDeltaPos(NMHDR* pNMHDR, LRESULT* pResult);
   void OnSizeEditKillFocus();
+
+  // Accessibility (control/accessible_items.cpp): the items as accessible children, answered to
+  // WM_GETOBJECT; the focus item reported after every message.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  CMosaroAccessible m_accItems{this};
 
   DECLARE_OLECREATE_EX(CMosaroCtrl)
   DECLARE_OLETYPELIB(CMosaroCtrl)

@@ -20,7 +20,7 @@ void CMosaroCtrl::OnDropFiles(HDROP hDropInfo) {
   m_bDragged = FALSE;
   m_bDragFromHere = FALSE;
   ::DragFinish(hDropInfo);
-  if (m_pHost) m_pHost->SelectionChanged();
+  NotifySelectionChanged();
 }
 
 // m_bDragFromHere stays set after a drag of ours that ended elsewhere or was cancelled, so it alone

@@ -60,7 +60,7 @@ LRESULT CMosaroCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT) {
     RunScrollStep(plan);
     ScrollFocusIntoView();
   }
-  if (m_pHost) m_pHost->SelectionChanged();
+  NotifySelectionChanged();
   return 0;
 }
 

@@ -67,7 +67,7 @@ void CMosaroCtrl::ButtonDown(UINT nFlags, int x, int y) {
     if (hit < 0) ArmRubberBand(nFlags, x, y);
   }
   m_bDeferSel = FALSE;
-  if (m_pHost) m_pHost->SelectionChanged();
+  NotifySelectionChanged();
 }
 
 // The selection change of a press, by its modifiers: Control toggles the current item, Shift
@@ -105,7 +105,7 @@ void CMosaroCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     ArmRename(nFlags, point.x, point.y);
   }
-  if (m_pHost) m_pHost->SelectionChanged();
+  NotifySelectionChanged();
   COleControl::OnLButtonUp(nFlags, point);
 }
 

@@ -32,7 +32,12 @@ void CMosaroCtrl::SelItemRange(BOOL bSelect, LONG lFirst, LONG lLast) {
   const LONG lo = lFirst < lLast ? lFirst : lLast;
   const LONG hi = lFirst < lLast ? lLast : lFirst;
   for (LONG i = 0; i < m_iCount; ++i) SetSel((lo <= i && i <= hi) ? bSelect : FALSE, i);
+  NotifySelectionChanged();
+}
+
+void CMosaroCtrl::NotifySelectionChanged() {
   if (m_pHost) m_pHost->SelectionChanged();
+  NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 LONG CMosaroCtrl::GetSel(LONG lSel) { return static_cast<LONG>(StoredWord(m_ItemList.GetItem(lSel))); }

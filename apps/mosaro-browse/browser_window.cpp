@@ -7,6 +7,7 @@
 #include "apps/mosaro-browse/context_menu.h"
 #include "apps/mosaro-browse/text_prompt.h"
 #include "host/path_text.h"
+#include "platform/accessibility/api.h"
 #include "platform/controls/api.h"
 #include "platform/shell/api.h"
 #include "platform/window/api.h"
@@ -62,6 +63,8 @@ host::Result<void> BrowserWindow::start() {
   m_status = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_hwnd,
                             HMENU(static_cast<std::uint32_t>(4000)), HINSTANCE(), nullptr);
   SendMessage(m_status, WM_SETFONT, static_cast<WPARAM>(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))), FALSE);
+  // Screen readers read the status line as one, whenever its text changes.
+  SetWindowAccessibleRole(m_status, ROLE_SYSTEM_STATUSBAR);
   auto session = host::BrowseSession::create(m_hwnd, control_rect(), m_options.session, m_settings.view);
   if (!session) return session.error();
   m_session = std::move(*session);

@@ -4,6 +4,7 @@
 
 #include "apps/mosaro-browse/settings.h"
 #include "apps/mosaro-browse/show_fields.h"
+#include "platform/accessibility/api.h"
 #include "platform/controls/api.h"
 #include "platform/gdi/api.h"
 #include "platform/window/api.h"
@@ -84,6 +85,7 @@ std::string sort_label(host::SortOrder order) {
 ToolRow::ToolRow(HWND parent) : m_parent(parent), m_font(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
   m_folder = make(WC_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kFolderEditId);
   SendMessage(m_folder, EM_LIMITTEXT, 4095, 0);
+  SetWindowAccessibleName(m_folder, "Folder");  // no label stands before it
   SetWindowLongPtr(m_folder, GWLP_USERDATA, GetWindowLongPtr(m_folder, GWLP_WNDPROC));
   SetWindowLongPtr(m_folder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FolderEditProc));
   m_open = make(WC_BUTTON, "Open...", BS_PUSHBUTTON | WS_TABSTOP, kOpenButtonId);

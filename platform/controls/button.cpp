@@ -2,6 +2,7 @@
 // released over themselves (mouse) or on Space (keyboard); BS_OWNERDRAW buttons ask the parent to
 // draw them with WM_DRAWITEM. A subclass may take over painting completely (WM_PAINT and
 // WM_ERASEBKGND of its own), as a pop-up tip built on this class does.
+#include "platform/accessibility/api.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/standard_classes.h"
 
@@ -188,7 +189,10 @@ LRESULT Button::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case BM_GETCHECK:
       return check_;
     case BM_SETCHECK:
-      check_ = static_cast<int>(wp);
+      if (check_ != static_cast<int>(wp)) {
+        check_ = static_cast<int>(wp);
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd_, OBJID_CLIENT, CHILDID_SELF);
+      }
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case BM_SETSTYLE: {

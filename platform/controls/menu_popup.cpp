@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/accessibility/api.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/modal_loop.h"
 #include "platform/controls/standard_classes.h"
@@ -24,9 +25,60 @@ struct TrackedMenu {
   UINT flags = 0;
 };
 
+// The menu's items as its accessible children: named by their labels, the hot item focused.
+class MenuChildren final : public IAccessibleChildren {
+ public:
+  MenuChildren(HWND hwnd, TrackedMenu* menu) : hwnd_(hwnd), menu_(menu) {}
+  DWORD accRole() override { return ROLE_SYSTEM_MENUPOPUP; }
+  DWORD accState() override { return 0; }
+  LONG accChildCount() override { return static_cast<LONG>(menu_->items.size()); }
+  DWORD accChildKey(LONG index) override { return static_cast<DWORD>(index); }
+  LONG accChildIndex(DWORD key) override { return static_cast<LONG>(key) < accChildCount() ? static_cast<LONG>(key) : -1; }
+  bool accDescribe(LONG index, ACCCHILDINFO* info) override {
+    if (index < 0 || index >= accChildCount()) return false;
+    const MenuItem& it = menu_->items[static_cast<std::size_t>(index)];
+    info->role = ROLE_SYSTEM_MENUITEM;
+    info->name = it.Separator() ? std::string() : ParseAccessKey(it.text).text;
+    info->state = it.Selectable() ? STATE_SYSTEM_FOCUSABLE : STATE_SYSTEM_UNAVAILABLE;
+    if (menu_->hot == index) info->state |= STATE_SYSTEM_FOCUSED;
+    if (it.flags & MF_CHECKED) info->state |= STATE_SYSTEM_CHECKED;
+    RECT r = menu_->rects[static_cast<std::size_t>(index)];
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ClientToScreen(hwnd_, &tl);
+    ClientToScreen(hwnd_, &br);
+    info->location = RECT{tl.x, tl.y, br.x, br.y};
+    return true;
+  }
+  LONG accSelectionCount() override { return 0; }
+  LONG accSelectedChild(LONG) override { return -1; }
+  bool accSelect(LONG, LONG) override { return false; }
+  std::string accDefaultAction(LONG index) override {
+    return index >= 0 && index < accChildCount() && menu_->items[static_cast<std::size_t>(index)].Selectable()
+               ? "click" : std::string();
+  }
+  bool accDoDefaultAction(LONG index) override {
+    if (accDefaultAction(index).empty()) return false;
+    menu_->chosen = static_cast<UINT>(menu_->items[static_cast<std::size_t>(index)].id);
+    menu_->done = true;
+    return true;
+  }
+  LONG accHitTest(POINT screen) override {
+    ScreenToClient(hwnd_, &screen);
+    for (std::size_t i = 0; i < menu_->rects.size(); ++i)
+      if (PtInRect(&menu_->rects[i], screen)) return static_cast<LONG>(i);
+    return -1;
+  }
+  LONG accFocus() override { return menu_->hot; }
+
+ private:
+  HWND hwnd_;
+  TrackedMenu* menu_;
+};
+
 class MenuWindow {
  public:
-  MenuWindow(HWND hwnd, const CREATESTRUCT& cs) : hwnd_(hwnd), menu_(static_cast<TrackedMenu*>(cs.lpCreateParams)) {}
+  MenuWindow(HWND hwnd, const CREATESTRUCT& cs)
+      : hwnd_(hwnd), menu_(static_cast<TrackedMenu*>(cs.lpCreateParams)), children_(hwnd, menu_) {}
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
@@ -38,6 +90,7 @@ class MenuWindow {
 
   HWND hwnd_;
   TrackedMenu* menu_;
+  MenuChildren children_;
 };
 
 int MenuWindow::ItemAt(POINT pt) const {
@@ -51,6 +104,7 @@ void MenuWindow::SetHot(int index) {
   if (index == menu_->hot) return;
   menu_->hot = index;
   InvalidateRect(hwnd_, nullptr, FALSE);
+  if (index >= 0) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd_, OBJID_CLIENT, index + 1);
 }
 
 void MenuWindow::Choose(int index) {
@@ -125,6 +179,9 @@ void MenuWindow::Paint() {
 LRESULT MenuWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   if (!menu_) return DefWindowProc(hwnd_, msg, wp, lp);
   switch (msg) {
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lp) != OBJID_CLIENT) return 0;
+      return reinterpret_cast<LRESULT>(static_cast<IAccessibleChildren*>(&children_));
     case WM_PAINT:
       Paint();
       return 0;

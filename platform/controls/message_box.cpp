@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility/annotations.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/modal_loop.h"
 #include "platform/controls/standard_classes.h"
@@ -157,6 +158,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const HWND window = CreateWindowEx(WS_EX_TOPMOST, "MosaroMessageBox", title.c_str(), WS_POPUP, at.x, at.y, size.cx,
                                      size.cy, modal.Top(), HMENU(), HINSTANCE(), &box);
   if (!window) return 0;
+  // A reader says the message with the box's title.
+  platform::a11y::SetWindowAccessibleDescription(window, box.text);
   RECT client;
   GetClientRect(window, &client);
   const RECT content = DialogContentRect(client);

@@ -1,3 +1,4 @@
+#include "platform/accessibility/api.h"
 #include "platform/controls/scrollbar.h"
 
 #include "platform/controls/control_base.h"
@@ -309,7 +310,9 @@ using namespace platform::controls;
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO info, BOOL redraw) {
   const HWND bar = BarWindow(hwnd, nBar);
   if (!bar || !info) return 0;
-  return static_cast<int>(SendMessage(bar, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  int pos = static_cast<int>(SendMessage(bar, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  if (info->fMask & SIF_POS) NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, bar, OBJID_CLIENT, CHILDID_SELF);
+  return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO info) {

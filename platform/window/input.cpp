@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/core/rect.h"
+#include "platform/accessibility/api.h"
 #include "platform/window/backend.h"
 #include "platform/window/input.h"
 #include "platform/window/input_sink.h"
@@ -149,6 +150,7 @@ HWND SetFocus(HWND hwnd) {
     return old;
   }
   SendMessage(hwnd, WM_SETFOCUS, current.v, 0);
+  if (!alive.Destroyed() && s.focus == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
   return old;
 }
 

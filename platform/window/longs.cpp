@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/accessibility/api.h"
 #include "platform/window/backend.h"
 #include "platform/window/manager.h"
 #include "platform/window/message.h"
@@ -114,7 +115,9 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
   if (!Find(hwnd)) return FALSE;
-  return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+  BOOL set = SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+  if (set) NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+  return set;
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {

@@ -24,6 +24,7 @@ struct Queue {
   std::mutex mu;
   std::deque<Queued> posted;
   std::vector<Queued> incoming;  // posted by other threads, merged on the window thread
+  std::vector<std::function<void()>> tasks;  // from other threads, run when merging
   bool quit = false;
   int quitCode = 0;
   Queued lastKey;
@@ -69,8 +70,10 @@ bool WindowMatches(HWND msgWnd, HWND filter) {
 
 void MergeIncoming(Queue& q) {
   std::vector<Queued> dropped;
+  std::vector<std::function<void()>> tasks;
   {
     std::lock_guard lock(q.mu);
+    tasks.swap(q.tasks);
     for (Queued& m : q.incoming)
       if (!m.msg.hwnd || Find(m.msg.hwnd))
         q.posted.push_back(m);
@@ -79,6 +82,7 @@ void MergeIncoming(Queue& q) {
     q.incoming.clear();
   }
   Dispose(dropped);
+  for (std::function<void()>& task : tasks) task();
 }
 
 bool NeedsPaint(const Window& w) {
@@ -216,6 +220,18 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   PostQueued(m, 0, false);
   return TRUE;
 }
+
+namespace platform {
+void PostWindowThreadTask(std::function<void()> task) {
+  Queue& q = Q();
+  {
+    std::lock_guard lock(q.mu);
+    q.tasks.push_back(std::move(task));
+  }
+  if (!IsWindowThread())
+    if (Backend* b = CurrentBackendIfAny()) b->Wake();
+}
+}  // namespace platform
 
 void PostQuitMessage(int exitCode) {
   Queue& q = Q();

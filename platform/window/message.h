@@ -6,6 +6,8 @@
 // produced only when nothing else matching the filter is queued, and are never queued themselves.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/types.h"
 #include "platform/window/window_types.h"
 
@@ -36,3 +38,10 @@ DWORD GetMessagePos();  // MAKELONG(x, y) of the cursor when the last message wa
 // The same string (case-insensitive) always gives the same id, from 0xC000 on; 0 for an empty or
 // null string or when the range is used up.
 UINT RegisterWindowMessage(LPCSTR name);
+
+namespace platform {
+// Runs task on the window thread inside its next message retrieval (PeekMessage, GetMessage, a
+// modal loop's), where a message sent from another thread is handled. Safe to call from any thread;
+// tasks run in the order they were posted.
+void PostWindowThreadTask(std::function<void()> task);
+}  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/rect.h"
 #include "platform/core/surface_provider.h"
+#include "platform/accessibility/api.h"
 #include "platform/window/backend.h"
 #include "platform/window/input.h"
 #include "platform/window/manager.h"
@@ -355,6 +356,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                     (wantVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     if (alive.Destroyed()) return wasVisible;
+    NotifyWinEvent(wantVisible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_CLIENT, CHILDID_SELF);
   }
   if (activate && wantVisible) SetActiveWindow(hwnd);
   return wasVisible;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/accessibility/atspi_bridge.h"
 #include "platform/backend/x11/cursors.h"
 #include "platform/backend/x11/presenter.h"
 #include "platform/backend/x11/selection_clipboard.h"
@@ -50,7 +51,10 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
     XCloseDisplay(dpy);
     return nullptr;
   }
-  return std::unique_ptr<X11Backend>(new X11Backend(dpy, screen, vi.visual, vi.depth));
+  auto backend = std::unique_ptr<X11Backend>(new X11Backend(dpy, screen, vi.visual, vi.depth));
+  // Programs on a desktop are published to its screen readers (when an accessibility bus runs).
+  platform::a11y::StartAtspiBridge();
+  return backend;
 }
 
 X11Backend::X11Backend(Display* dpy, int screen, Visual* visual, int depth)
