@@ -11,6 +11,7 @@
 #include "host/codecs.h"
 #include "host/colour_convert.h"
 #include "host/decode_support.h"
+#include "host/exif.h"
 
 namespace host::codecs {
 namespace {
@@ -30,6 +31,7 @@ struct OptionsFree {
 using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
 
 constexpr int kMaxThumbnailItems = 16;
+constexpr std::size_t kMaxExifBytes = 1u << 20;
 
 const char* name_of(PictureFormat format) { return format == PictureFormat::Avif ? "AVIF" : "HEIF"; }
 
@@ -66,6 +68,19 @@ std::vector<std::uint8_t> icc_profile(const heif_image_handle* handle) {
   return icc;
 }
 
+// The camera's facts from the picture's Exif item (which starts with the offset of its TIFF header).
+PictureMetadata heif_metadata(const heif_image_handle* handle) {
+  heif_item_id id = 0;
+  if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) < 1) return {};
+  const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
+  if (size < 4 || size > kMaxExifBytes) return {};
+  std::vector<std::uint8_t> block(size);
+  if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok) return {};
+  const std::size_t offset = std::size_t(block[0]) << 24 | std::size_t(block[1]) << 16 | std::size_t(block[2]) << 8 | block[3];
+  if (offset > size - 4) return {};
+  return read_exif(std::span(block).subspan(4 + offset)).metadata;
+}
+
 }  // namespace
 
 Result<DecodedPicture> decode_heif(std::FILE* file, const Size* box, PictureFormat format) {
@@ -90,6 +105,8 @@ Result<DecodedPicture> decode_heif(std::FILE* file, const Size* box, PictureForm
   f.has_alpha = heif_image_handle_has_alpha_channel(raw) != 0;
   const int bits = std::max(heif_image_handle_get_luma_bits_per_pixel(raw), 1);
   f.bit_depth = static_cast<std::uint16_t>(bits * (f.has_alpha ? 4 : 3));
+  // The picture is turned by libheif as its own properties say; an EXIF orientation is not applied again.
+  out.metadata = heif_metadata(raw);
   if (box == nullptr) return out;
   if (beyond_pixel_cap(f.width, f.height)) return format_error(name_of(format), kTooLarge);
 

@@ -71,20 +71,20 @@ ColourType colour_of(J_COLOR_SPACE space, int components) {
   return components == 1 ? ColourType::Gray : components == 4 ? ColourType::Cmyk : ColourType::Rgb;
 }
 
-void read_exif(JpegDecode& d) {
+void read_markers(JpegDecode& d) {
   PictureFacts& f = d.out.facts;
   const jpeg_decompress_struct& c = d.cinfo;
-  bool resolution_known = false;
   for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next) {
-    if (m->marker != JPEG_APP0 + 1) continue;
-    const std::span<const std::uint8_t> block{m->data, m->data_length};
-    if (d.out.orientation == 1) d.out.orientation = exif_orientation(block);
-    if (resolution_known) continue;
-    if (auto r = exif_resolution(block)) {
-      f.res_x = r->x;
-      f.res_y = r->y;
-      resolution_known = true;
+    // The first APP1 block that is EXIF is the picture's; others (XMP and the like) are not EXIF.
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6) != 0) continue;
+    const ExifFacts exif = read_exif({m->data, m->data_length});
+    d.out.orientation = exif.orientation;
+    d.out.metadata = exif.metadata;
+    if (exif.resolution) {
+      f.res_x = exif.resolution->x;
+      f.res_y = exif.resolution->y;
     }
+    break;
   }
   if (c.saw_JFIF_marker && (c.density_unit == 1 || c.density_unit == 2) && c.X_density > 0 && c.Y_density > 0) {
     f.res_x = c.density_unit == 1 ? ppm_from_dpi(c.X_density) : ppm_from_dpcm(c.X_density);
@@ -127,7 +127,7 @@ void run(JpegDecode& d) {
   f.height = static_cast<std::int32_t>(d.cinfo.image_height);
   f.colour = colour_of(d.cinfo.jpeg_color_space, d.cinfo.num_components);
   f.bit_depth = static_cast<std::uint16_t>(d.cinfo.num_components * d.cinfo.data_precision);
-  read_exif(d);
+  read_markers(d);
   if (d.box == nullptr) return;
   if (std::uint64_t(f.width) * std::uint64_t(f.height) > kMaxDecodePixels) {
     std::snprintf(d.err.message, sizeof d.err.message, "%s", kTooLarge);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace host {
 
@@ -21,6 +22,29 @@ std::string_view format_name(PictureFormat format) {
     case PictureFormat::Unknown: break;
   }
   return "unknown";
+}
+
+std::int64_t parse_exif_date(std::string_view text) {
+  int v[6] = {};
+  const int widths[6] = {4, 2, 2, 2, 2, 2};
+  std::size_t at = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || (text[at] != (i < 3 ? ':' : i == 3 ? ' ' : ':') && !(i < 3 && text[at] == '-'))) return 0;
+      ++at;
+    }
+    for (int d = 0; d < widths[i]; ++d, ++at) {
+      if (at >= text.size() || text[at] < '0' || text[at] > '9') return 0;
+      v[i] = v[i] * 10 + (text[at] - '0');
+    }
+  }
+  if (v[0] < 1800 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 60) return 0;
+  std::tm tm{};
+  tm.tm_year = v[0] - 1900, tm.tm_mon = v[1] - 1, tm.tm_mday = v[2];
+  tm.tm_hour = v[3], tm.tm_min = v[4], tm.tm_sec = v[5];
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  return t == std::time_t(-1) ? 0 : std::int64_t(t);
 }
 
 std::int32_t ppm_from_dpi(double dpi) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,23 @@ struct PictureFacts {
   bool has_alpha = false;
   friend bool operator==(const PictureFacts&, const PictureFacts&) = default;
 };
+
+// What the camera recorded, as far as the file says; zero and empty mean unknown.
+struct PictureMetadata {
+  std::int64_t taken = 0;  // when the picture was taken, seconds since 1970 (the camera's clock read as local time)
+  std::string camera_make;
+  std::string camera_model;
+  double exposure_seconds = 0;
+  double f_number = 0;
+  std::int32_t iso = 0;
+  double focal_length_mm = 0;
+  bool has_gps = false;
+  friend bool operator==(const PictureMetadata&, const PictureMetadata&) = default;
+};
+
+// "YYYY:MM:DD HH:MM:SS" (EXIF's form; "-" between the date's parts is taken too) as seconds since 1970 in
+// local time; 0 when the text is no such date.
+std::int64_t parse_exif_date(std::string_view text);
 
 // Pixels per metre from dots per inch (or per centimetre), rounded to the nearest whole value.
 std::int32_t ppm_from_dpi(double dpi);

@@ -19,6 +19,7 @@ struct DecodedPicture {
   Bitmap thumbnail;  // empty when no box was asked for
   Size decoded;      // the size the decoder produced pixels at before the area downscale
   int orientation = 1;  // EXIF orientation; the thumbnail is already turned upright
+  PictureMetadata metadata;
   std::vector<std::pair<std::string, std::string>> texts;  // PNG text chunks (key, value)
 };
 

@@ -102,6 +102,15 @@ Result<DecodedPicture> decode_raw(std::FILE* file, const Size* box) {
   f.colour = ColourType::Rgb;
   f.bit_depth = 48;  // developed at 16 bits a channel
   out.orientation = orientation_of(s.flip);
+  const libraw_imgother_t& o = raw->imgdata.other;
+  out.metadata.taken = o.timestamp > 0 ? std::int64_t(o.timestamp) : 0;
+  out.metadata.camera_make = raw->imgdata.idata.make;
+  out.metadata.camera_model = raw->imgdata.idata.model;
+  out.metadata.exposure_seconds = o.shutter > 0 ? o.shutter : 0;
+  out.metadata.f_number = o.aperture > 0 ? o.aperture : 0;
+  out.metadata.iso = o.iso_speed > 0 && o.iso_speed < 1e7f ? std::int32_t(o.iso_speed) : 0;
+  out.metadata.focal_length_mm = o.focal_len > 0 ? o.focal_len : 0;
+  out.metadata.has_gps = o.parsed_gps.gpsparsed != 0;
   if (box == nullptr) return out;
   if (beyond_pixel_cap(f.width, f.height)) return format_error("RAW", kTooLarge);
 

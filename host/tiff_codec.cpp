@@ -113,6 +113,50 @@ bool alpha_of(const Page& p) {
   return p.extra_count > 0 && (p.first_extra == EXTRASAMPLE_ASSOCALPHA || p.first_extra == EXTRASAMPLE_UNASSALPHA);
 }
 
+std::string text_field(TIFF* tif, ttag_t tag) {
+  char* text = nullptr;
+  if (TIFFGetField(tif, tag, &text) == 0 || text == nullptr) return {};
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A rational EXIF field, which libtiff hands out as a float or a double as its field table says.
+double rational_field(TIFF* tif, ttag_t tag) {
+  const TIFFField* field = TIFFFieldWithTag(tif, tag);
+  if (field == nullptr) return 0;
+  if (TIFFFieldSetGetSize(field) == 8) {
+    double v = 0;
+    return TIFFGetField(tif, tag, &v) != 0 && v > 0 ? v : 0;
+  }
+  float v = 0;
+  return TIFFGetField(tif, tag, &v) != 0 && v > 0 ? v : 0;
+}
+
+// The camera's facts: make, model and date in the first directory, the rest in its EXIF directory. Leaves the
+// first directory current.
+PictureMetadata tiff_metadata(TIFF* tif) {
+  PictureMetadata m;
+  const toff_t first = TIFFCurrentDirOffset(tif);
+  m.camera_make = text_field(tif, TIFFTAG_MAKE);
+  m.camera_model = text_field(tif, TIFFTAG_MODEL);
+  m.taken = parse_exif_date(text_field(tif, TIFFTAG_DATETIME));
+  toff_t gps = 0, exif = 0;
+  m.has_gps = TIFFGetField(tif, TIFFTAG_GPSIFD, &gps) != 0 && gps != 0;
+  if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exif) != 0 && exif != 0 && TIFFReadEXIFDirectory(tif, exif) != 0) {
+    if (const std::int64_t original = parse_exif_date(text_field(tif, EXIFTAG_DATETIMEORIGINAL)); original != 0)
+      m.taken = original;
+    m.exposure_seconds = rational_field(tif, EXIFTAG_EXPOSURETIME);
+    m.f_number = rational_field(tif, EXIFTAG_FNUMBER);
+    m.focal_length_mm = rational_field(tif, EXIFTAG_FOCALLENGTH);
+    std::uint16_t count = 0;
+    std::uint16_t* iso = nullptr;
+    if (TIFFGetField(tif, EXIFTAG_ISOSPEEDRATINGS, &count, &iso) != 0 && count > 0 && iso != nullptr) m.iso = iso[0];
+  }
+  (void)TIFFSetSubDirectory(tif, first);
+  return m;
+}
+
 void read_facts(TIFF* tif, const Page& p, DecodedPicture& out) {
   PictureFacts& f = out.facts;
   f.format = PictureFormat::Tiff;
@@ -131,6 +175,7 @@ void read_facts(TIFF* tif, const Page& p, DecodedPicture& out) {
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
   out.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+  out.metadata = tiff_metadata(tif);
 }
 
 // The directory (by its offset) to decode: the first page or its smallest reduced copy that covers target.

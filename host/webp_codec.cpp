@@ -55,8 +55,10 @@ Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box) {
 
   WebPChunkIterator exif{};
   if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &exif) != 0) {
-    if (auto r = exif_resolution({exif.chunk.bytes, exif.chunk.size})) f.res_x = r->x, f.res_y = r->y;
-    out.orientation = exif_orientation({exif.chunk.bytes, exif.chunk.size});
+    const ExifFacts read = read_exif({exif.chunk.bytes, exif.chunk.size});
+    if (read.resolution) f.res_x = read.resolution->x, f.res_y = read.resolution->y;
+    out.orientation = read.orientation;
+    out.metadata = read.metadata;
     WebPDemuxReleaseChunkIterator(&exif);
   }
   if (box == nullptr) return out;

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <lcms2.h>
+#include <libexif/exif-data.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <cstdlib>
 
@@ -50,6 +52,8 @@ int run_program(const std::vector<std::string>& argv) {
 
 namespace {
 
+void set_camera_tags(TIFF* tif);
+
 void set_rgb8_fields(TIFF* tif, int w, int h) {
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
@@ -60,12 +64,20 @@ void set_rgb8_fields(TIFF* tif, int w, int h) {
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(16));
 }
 
+void set_camera_tags(TIFF* tif) {
+  TIFFSetField(tif, TIFFTAG_MAKE, "Mosaro");
+  TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
+  TIFFSetField(tif, TIFFTAG_DATETIME, "2001:02:03 04:05:06");
+}
+
 }  // namespace
 
-void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile) {
+void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile,
+                         bool camera_tags) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (tif == nullptr) throw std::runtime_error("cannot write " + path);
   set_rgb8_fields(tif, w, h);
+  if (camera_tags) set_camera_tags(tif);
   std::vector<std::uint8_t> icc;
   if (linear_profile) {
     const cmsCIExyY white{0.3127, 0.3290, 1.0};
@@ -161,8 +173,7 @@ void write_dng(const std::string& path, int w, int h, const DngOptions& o) {
   const std::uint8_t version[4] = {1, 4, 0, 0};
   TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
   TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, version);
-  TIFFSetField(tif, TIFFTAG_MAKE, "Mosaro");
-  TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
+  set_camera_tags(tif);
   TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Mosaro Test Camera");
   TIFFSetField(tif, TIFFTAG_ORIENTATION, std::uint16_t(o.orientation));
   // XYZ to the camera's linear sRGB, under D65; neutral is grey.
@@ -185,6 +196,55 @@ void write_dng(const std::string& path, int w, int h, const DngOptions& o) {
   write_mosaic(tif, w, h, o);
   TIFFWriteDirectory(tif);
   TIFFClose(tif);
+}
+
+namespace {
+
+ExifEntry* add_entry(ExifData* data, ExifIfd ifd, ExifTag tag, ExifFormat format, unsigned components) {
+  ExifMem* mem = exif_mem_new_default();
+  ExifEntry* e = exif_entry_new_mem(mem);
+  e->size = exif_format_get_size(format) * components;
+  e->data = static_cast<unsigned char*>(exif_mem_alloc(mem, e->size));
+  e->tag = tag;
+  e->format = format;
+  e->components = components;
+  exif_content_add_entry(data->ifd[ifd], e);
+  exif_entry_unref(e);  // the content holds it now
+  exif_mem_unref(mem);
+  return e;
+}
+
+void add_text(ExifData* data, ExifIfd ifd, ExifTag tag, const std::string& text) {
+  ExifEntry* e = add_entry(data, ifd, tag, EXIF_FORMAT_ASCII, unsigned(text.size() + 1));
+  std::memcpy(e->data, text.c_str(), text.size() + 1);
+}
+
+void add_rational(ExifData* data, ExifIfd ifd, ExifTag tag, unsigned numerator, unsigned denominator) {
+  exif_set_rational(add_entry(data, ifd, tag, EXIF_FORMAT_RATIONAL, 1)->data, EXIF_BYTE_ORDER_INTEL,
+                    ExifRational{numerator, denominator});
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> camera_exif(const CameraExif& c) {
+  ExifData* data = exif_data_new();
+  exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+  add_text(data, EXIF_IFD_0, EXIF_TAG_MAKE, c.make);
+  add_text(data, EXIF_IFD_0, EXIF_TAG_MODEL, c.model);
+  add_text(data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, c.taken);
+  add_rational(data, EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, 1, c.exposure_denominator);
+  add_rational(data, EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, c.f_number_tenths, 10);
+  add_rational(data, EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, c.focal_length_mm, 1);
+  exif_set_short(add_entry(data, EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, EXIF_FORMAT_SHORT, 1)->data,
+                 EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(c.iso));
+  if (c.gps) add_text(data, EXIF_IFD_GPS, static_cast<ExifTag>(EXIF_TAG_GPS_LATITUDE_REF), "N");
+  unsigned char* bytes = nullptr;
+  unsigned size = 0;
+  exif_data_save_data(data, &bytes, &size);
+  std::vector<std::uint8_t> block(bytes, bytes + size);
+  std::free(bytes);
+  exif_data_unref(data);
+  return block;
 }
 
 PixelDifference difference(const host::Bitmap& a, const host::Bitmap& b) {

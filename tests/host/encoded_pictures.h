@@ -18,8 +18,10 @@ bool program_available(std::string_view name);
 int run_program(const std::vector<std::string>& argv);
 
 // An 8-bit RGB TIFF of one grey value, written with libtiff; with linear_profile it carries an ICC profile
-// of sRGB's primaries with linear tone curves.
-void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile);
+// of sRGB's primaries with linear tone curves; with camera_tags the first directory names the camera (make
+// "Mosaro", model "Test Camera") and the date 2001:02:03 04:05:06.
+void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile,
+                         bool camera_tags = false);
 
 // An 8-bit RGB TIFF of the gradient test pattern at w x h, followed by reduced copies of it, each half the
 // size of the one before, marked as reduced images.
@@ -34,6 +36,20 @@ struct DngOptions {
   Pattern pattern = gradient;
 };
 void write_dng(const std::string& path, int w, int h, const DngOptions& options = {});
+
+// An EXIF block as a camera writes it (made with libexif): date taken, make and model, exposure, aperture,
+// ISO, focal length and, when asked, a GPS position.
+struct CameraExif {
+  std::string taken = "2001:02:03 04:05:06";
+  std::string make = "Mosaro";
+  std::string model = "Test Camera";
+  unsigned exposure_denominator = 250;  // 1/250 s
+  unsigned f_number_tenths = 28;        // f/2.8
+  unsigned iso = 400;
+  unsigned focal_length_mm = 50;
+  bool gps = true;
+};
+std::vector<std::uint8_t> camera_exif(const CameraExif& exif = {});
 
 struct PixelDifference {
   double mean = 0;  // over every channel of every pixel

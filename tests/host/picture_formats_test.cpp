@@ -2,6 +2,7 @@
 // compared with it: the facts, and the thumbnail's pixels against the PNG's thumbnail.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ std::vector<std::string> expand(std::vector<std::string> argv, const std::string
     }
   }
   return argv;
+}
+
+using Maker = std::function<void(const std::string& png, const std::string& out)>;
+
+Maker program(std::vector<std::string> argv) {
+  return [argv](const std::string& png, const std::string& out) {
+    if (!host_test::program_available(argv.front())) GTEST_SKIP() << argv.front() << " is not installed";
+    ASSERT_EQ(host_test::run_program(expand(argv, png, out, "")), 0);
+  };
 }
 
 constexpr int kW = 96, kH = 64;
@@ -212,17 +222,54 @@ TEST(CameraRaw, DngDevelopsOrShowsItsPreview) {
   }
 }
 
-// A picture stored turned (red on the left, blue on the right, the file saying "turn it a quarter clockwise")
-// is shown upright: 50 x 100 with red on top.
-using Maker = std::function<void(const std::string& png, const std::string& out)>;
-
-Maker program(std::vector<std::string> argv) {
-  return [argv](const std::string& png, const std::string& out) {
-    if (!host_test::program_available(argv.front())) GTEST_SKIP() << argv.front() << " is not installed";
-    ASSERT_EQ(host_test::run_program(expand(argv, png, out, "")), 0);
+// What the camera recorded, read from each kind of file that carries it.
+TEST(CameraFacts, ReadFromEveryKindOfFile) {
+  TempFolder dir;
+  const std::string jpeg = dir.file("camera.jpg");
+  host_test::write_jpeg(jpeg, 96, 64, {.exif = host_test::camera_exif()});
+  const std::int64_t taken = parse_exif_date("2001:02:03 04:05:06");
+  ASSERT_NE(taken, 0);
+  const PictureMetadata everything{taken, "Mosaro", "Test Camera", 1.0 / 250, 2.8, 400, 50, true};
+  const PictureMetadata camera_and_date{taken, "Mosaro", "Test Camera"};
+  const std::pair<const char*, Maker> makers[] = {
+      {"jpeg", [&](auto&, auto& out) { host_test::write_jpeg(out, 96, 64, {.exif = host_test::camera_exif()}); }},
+      {"heif", [&](auto&, auto& out) { program({"heif-enc", "-q", "90", "-o", "{out}", "{src}"})(jpeg, out); }},
+      {"tiff", [](auto&, auto& out) { host_test::write_tiff_grey_rgb(out, 16, 8, 100, false, true); }},
+      {"dng", [](auto&, auto& out) { host_test::write_dng(out, 64, 32); }},
   };
+  const PictureMetadata* expected[] = {&everything, &everything, &camera_and_date, &camera_and_date};
+  for (std::size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(makers[i].first);
+    const std::string out = dir.file(std::string(makers[i].first) + ".picture");
+    makers[i].second(jpeg, out);
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto decoded = decode_picture(out, {32, 32});
+    ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+    const PictureMetadata& m = decoded->metadata;
+    EXPECT_EQ(m.taken, expected[i]->taken);
+    EXPECT_EQ(m.camera_make, expected[i]->camera_make);
+    EXPECT_EQ(m.camera_model, expected[i]->camera_model);
+    EXPECT_NEAR(m.exposure_seconds, expected[i]->exposure_seconds, 1e-6);
+    EXPECT_NEAR(m.f_number, expected[i]->f_number, 1e-6);
+    EXPECT_EQ(m.iso, expected[i]->iso);
+    EXPECT_NEAR(m.focal_length_mm, expected[i]->focal_length_mm, 1e-6);
+    EXPECT_EQ(m.has_gps, expected[i]->has_gps);
+  }
 }
 
+TEST(CameraFacts, ExifDatesParseOrGiveNothing) {
+  std::tm tm{};
+  tm.tm_year = 101, tm.tm_mon = 1, tm.tm_mday = 3, tm.tm_hour = 4, tm.tm_min = 5, tm.tm_sec = 6, tm.tm_isdst = -1;
+  const std::int64_t local = std::mktime(&tm);
+  EXPECT_EQ(parse_exif_date("2001:02:03 04:05:06"), local);
+  EXPECT_EQ(parse_exif_date("2001-02-03 04:05:06"), local);
+  for (const char* bad : {"", "    :  :     :  :  ", "2001:13:03 04:05:06", "2001:02:03", "2001:02:03T04:05:06",
+                          "0000:00:00 00:00:00", "20x1:02:03 04:05:06"})
+    EXPECT_EQ(parse_exif_date(bad), 0) << bad;
+}
+
+// A picture stored turned (red on the left, blue on the right, the file saying "turn it a quarter clockwise")
+// is shown upright: 50 x 100 with red on top.
 void expect_red_on_top(const Bitmap& t) {
   ASSERT_EQ(t.width(), 50);
   ASSERT_EQ(t.height(), 100);

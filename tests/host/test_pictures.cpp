@@ -95,7 +95,9 @@ void write_jpeg(const std::string& path, int w, int h, const JpegOptions& o) {
   c.X_density = static_cast<UINT16>(o.x_density);
   c.Y_density = static_cast<UINT16>(o.y_density);
   jpeg_start_compress(&c, TRUE);
-  if (o.exif_dpi || o.exif_orientation != 0) {
+  if (!o.exif.empty()) {
+    jpeg_write_marker(&c, JPEG_APP0 + 1, o.exif.data(), static_cast<unsigned>(o.exif.size()));
+  } else if (o.exif_dpi || o.exif_orientation != 0) {
     const auto block = exif_block(o.exif_dpi, o.exif_orientation);
     jpeg_write_marker(&c, JPEG_APP0 + 1, block.data(), static_cast<unsigned>(block.size()));
   }

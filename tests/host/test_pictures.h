@@ -40,6 +40,7 @@ struct JpegOptions {
   int exif_orientation = 0;  // non-zero: an APP1 EXIF block with this Orientation
   bool progressive = false;
   Pattern pattern = gradient;
+  std::vector<std::uint8_t> exif = {};  // a whole APP1 EXIF block ("Exif\0\0" first), written as it is
 };
 void write_jpeg(const std::string& path, int w, int h, const JpegOptions& options = {});
 
