@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 constexpr std::uint64_t kMaxRlePixels = 1ull << 27;  // RLE pictures are expanded whole, one byte a pixel
+// A run of RLE8 gives at most 255 pixels for 2 bytes; a file claiming far more pixels than its bytes can
+// carry (a few hundred bytes "holding" millions of rows) is refused before they are expanded.
+constexpr std::uint64_t kRlePixelsPerByte = 256;
+constexpr std::uint64_t kMinRleAllowance = 1ull << 20;
 
 std::uint32_t le(const std::uint8_t* p, int n) {
   std::uint32_t v = 0;
@@ -156,7 +160,11 @@ Result<void> read_rows(std::FILE* file, const Header& h, AreaDownscaler& scaler)
 
 // RLE8 and RLE4 into one palette index per pixel, rows as stored (bottom up). Runs past the edge are cut.
 Result<std::vector<std::uint8_t>> expand_rle(std::FILE* file, const Header& h) {
-  if (std::uint64_t(h.width) * std::uint64_t(h.height) > kMaxRlePixels) return format_error("BMP", kTooLarge);
+  const std::uint64_t pixels = std::uint64_t(h.width) * std::uint64_t(h.height);
+  if (std::fseek(file, 0, SEEK_END) != 0) return truncated();
+  const long bytes = std::ftell(file);
+  if (pixels > kMaxRlePixels || pixels > std::max(kMinRleAllowance, std::uint64_t(std::max(bytes, 0L)) * kRlePixelsPerByte))
+    return format_error("BMP", kTooLarge);
   if (std::fseek(file, long(h.pixels_at), SEEK_SET) != 0) return truncated();
   std::vector<std::uint8_t> indices(std::size_t(h.width) * std::size_t(h.height));
   const bool four = h.compression == kRle4;

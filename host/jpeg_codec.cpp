@@ -3,6 +3,7 @@
 // which jumps back here; no C++ object with a destructor lives in the frames it jumps over.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "host/codecs.h"
+#include "host/colour_convert.h"
 #include "host/downscale.h"
 #include "host/exif.h"
 
@@ -56,7 +58,8 @@ struct JpegDecode {
   DecodedPicture out;
   std::optional<AreaDownscaler> scaler;
   std::vector<std::uint8_t> scanline;  // as libjpeg writes it
-  std::vector<std::uint8_t> bgra;      // converted, for CMYK
+  std::optional<RowConverter> converter;  // for CMYK and pictures with a profile
+  std::vector<std::uint8_t> bgra;      // converted rows
 };
 
 ColourType colour_of(J_COLOR_SPACE space, int components) {
@@ -102,24 +105,31 @@ unsigned scale_numerator(const jpeg_decompress_struct& c, Size target) {
   return 8;
 }
 
-void convert_cmyk(JpegDecode& d) {
+// Decoded rows go through a converter for CMYK and for pictures with an ICC profile; the others come out of
+// libjpeg as BGRA already.
+void choose_output(JpegDecode& d) {
+  const bool cmyk = d.out.facts.colour == ColourType::Cmyk;
+  const bool grey = d.out.facts.colour == ColourType::Gray;
+  JOCTET* icc = nullptr;
+  unsigned icc_size = 0;
+  if (jpeg_read_icc_profile(&d.cinfo, &icc, &icc_size) == FALSE) icc = nullptr, icc_size = 0;
   // Adobe writes CMYK inverted (0 = full ink); that is what nearly every CMYK JPEG holds.
-  const bool inverted = d.cinfo.saw_Adobe_marker;
-  const std::uint8_t* s = d.scanline.data();
-  std::uint8_t* o = d.bgra.data();
-  for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x, s += 4, o += 4) {
-    unsigned c = s[0], m = s[1], y = s[2], k = s[3];
-    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    o[0] = std::uint8_t((y * k + 127) / 255);
-    o[1] = std::uint8_t((m * k + 127) / 255);
-    o[2] = std::uint8_t((c * k + 127) / 255);
-    o[3] = 255;
+  const SampleFormat format{cmyk ? SampleLayout::Cmyk : grey ? SampleLayout::Gray : SampleLayout::Rgb, 8,
+                            cmyk && d.cinfo.saw_Adobe_marker != FALSE};
+  d.converter.emplace(format, std::span<const std::uint8_t>(icc, icc_size));
+  std::free(icc);
+  if (!cmyk && !d.converter->uses_profile()) {
+    d.converter.reset();
+    d.cinfo.out_color_space = JCS_EXT_BGRA;
+  } else {
+    d.cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
   }
 }
 
 // Runs inside the setjmp frame of decode_jpeg; holds no objects with destructors of its own.
 void run(JpegDecode& d) {
   jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF);  // ICC profile
   jpeg_read_header(&d.cinfo, TRUE);
   PictureFacts& f = d.out.facts;
   f.format = PictureFormat::Jpeg;
@@ -135,8 +145,7 @@ void run(JpegDecode& d) {
   }
 
   const Size target = fit_in_box({f.width, f.height}, stored_box(*d.box, d.out.orientation));
-  const bool cmyk = f.colour == ColourType::Cmyk;
-  d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  choose_output(d);
   d.cinfo.scale_num = scale_numerator(d.cinfo, target);
   d.cinfo.scale_denom = 8;
   d.cinfo.dct_method = JDCT_ISLOW;
@@ -147,12 +156,12 @@ void run(JpegDecode& d) {
   d.out.decoded = decoded;
   d.scaler.emplace(decoded, target);
   d.scanline.resize(std::size_t(d.cinfo.output_width) * d.cinfo.output_components);
-  if (cmyk) d.bgra.resize(std::size_t(d.cinfo.output_width) * 4);
+  if (d.converter) d.bgra.resize(std::size_t(d.cinfo.output_width) * 4);
   while (d.cinfo.output_scanline < d.cinfo.output_height) {
     JSAMPROW row = d.scanline.data();
     if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1) break;
-    if (cmyk) {
-      convert_cmyk(d);
+    if (d.converter) {
+      d.converter->convert(d.scanline, d.bgra, int(d.cinfo.output_width));
       d.scaler->push_row(d.bgra);
     } else {
       d.scaler->push_row(d.scanline);

@@ -11,9 +11,6 @@
 namespace host {
 namespace {
 
-// Enough of a file's start to tell every format, SVG's XML prologue included.
-constexpr std::size_t kSniffBytes = 256;
-
 // The names cameras give their TIFF-based RAW files, for those the TIFF decoder cannot tell by their content.
 bool has_raw_extension(std::string_view path) {
   const auto dot = path.rfind('.');

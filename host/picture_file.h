@@ -29,7 +29,10 @@ Result<PictureFacts> read_picture_facts(std::string_view path);
 // Facts and a thumbnail fitted to the box (aspect kept, never enlarged). The whole file is checked.
 Result<DecodedPicture> decode_picture(std::string_view path, Size box);
 
-// The format told by the first bytes of a file, whatever its name.
+// Enough of a file's start to tell every format, SVG's XML prologue included.
+inline constexpr std::size_t kSniffBytes = 256;
+
+// The format told by the first bytes of a file (kSniffBytes of them, or all of a shorter file), whatever its name.
 PictureFormat sniff_format(std::span<const unsigned char> head);
 // The same for a file on disk; Unknown when it cannot be read.
 PictureFormat sniff_file(std::string_view path);

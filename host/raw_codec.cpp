@@ -38,10 +38,14 @@ Error raw_error(int code) {
   return format_error("RAW", libraw_strerror(code));
 }
 
-// The embedded preview, when it covers target; nothing when it does not or cannot be read.
+bool preview_covers(const LibRaw& raw, Size target) {
+  const libraw_thumbnail_t& t = raw.imgdata.thumbnail;
+  return t.twidth >= target.width && t.theight >= target.height;
+}
+
+// The embedded preview; nothing when it cannot be read.
 std::optional<Bitmap> preview(LibRaw& raw, Size target) {
   const libraw_thumbnail_t& t = raw.imgdata.thumbnail;
-  if (t.twidth < target.width || t.theight < target.height) return std::nullopt;
   if (raw.unpack_thumb() != LIBRAW_SUCCESS || t.thumb == nullptr || t.tlength == 0) return std::nullopt;
   if (t.tformat == LIBRAW_THUMBNAIL_JPEG) {
     const std::unique_ptr<std::FILE, MemoryFileClose> memory(fmemopen(t.thumb, t.tlength, "rb"));
@@ -116,10 +120,15 @@ Result<DecodedPicture> decode_raw(std::FILE* file, const Size* box) {
 
   const Size stored = stored_box(*box, out.orientation);
   const Size target = fit_in_box({f.width, f.height}, stored);
-  if (auto shown = preview(*raw, target)) {
-    out.decoded = {raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight};
-    out.thumbnail = orient(std::move(*shown), out.orientation);
-    return out;
+  if (preview_covers(*raw, target)) {
+    if (auto shown = preview(*raw, target)) {
+      out.decoded = {raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight};
+      out.thumbnail = orient(std::move(*shown), out.orientation);
+      return out;
+    }
+    // A preview that cannot be read (pointing outside the file, say) leaves LibRaw unable to go on: start again.
+    raw->recycle();
+    if (const int code = raw->open_buffer(data->data(), data->size()); code != LIBRAW_SUCCESS) return raw_error(code);
   }
   out.decoded = {(f.width + 1) / 2, (f.height + 1) / 2};
   auto developed = develop(*raw, *box);

@@ -288,7 +288,7 @@ Result<void> decode_samples(Decoder& d, SampleFormat format, std::span<const std
 Result<void> decode_rgba(Decoder& d) {
   char emsg[1024] = "";
   TIFFRGBAImage img{};
-  if (TIFFRGBAImageOK(d.tif, emsg) == 0 || TIFFRGBAImageBegin(&img, d.tif, 0, emsg) == 0)
+  if (TIFFRGBAImageOK(d.tif, emsg) == 0 || TIFFRGBAImageBegin(&img, d.tif, 1, emsg) == 0)
     return fail(d.message, emsg[0] != '\0' ? emsg : "the picture's kind cannot be shown");
   // Rows as stored; orient() turns the thumbnail afterwards.
   img.req_orientation = img.orientation;

@@ -72,27 +72,29 @@ void set_camera_tags(TIFF* tif) {
 
 }  // namespace
 
+std::vector<std::uint8_t> linear_srgb_profile() {
+  const cmsCIExyY white{0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {linear, linear, linear};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<std::uint8_t> icc(size);
+  cmsSaveProfileToMem(profile, icc.data(), &size);
+  cmsCloseProfile(profile);
+  cmsFreeToneCurve(linear);
+  return icc;
+}
+
 void write_tiff_grey_rgb(const std::string& path, int w, int h, std::uint8_t value, bool linear_profile,
                          bool camera_tags) {
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (tif == nullptr) throw std::runtime_error("cannot write " + path);
   set_rgb8_fields(tif, w, h);
   if (camera_tags) set_camera_tags(tif);
-  std::vector<std::uint8_t> icc;
-  if (linear_profile) {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
-    cmsToneCurve* curves[3] = {linear, linear, linear};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    icc.resize(size);
-    cmsSaveProfileToMem(profile, icc.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(linear);
-    TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
-  }
+  const std::vector<std::uint8_t> icc = linear_profile ? linear_srgb_profile() : std::vector<std::uint8_t>{};
+  if (linear_profile) TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
   std::vector<std::uint8_t> row(std::size_t(w) * 3, value);
   for (int y = 0; y < h; ++y) TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0);
   TIFFClose(tif);
@@ -245,6 +247,23 @@ std::vector<std::uint8_t> camera_exif(const CameraExif& c) {
   std::free(bytes);
   exif_data_unref(data);
   return block;
+}
+
+void write_tiff_pages(const std::string& path, int pages) {
+  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  if (tif == nullptr) throw std::runtime_error("cannot write " + path);
+  const std::uint8_t row[4] = {10, 80, 150, 220};
+  for (int page = 0; page < pages; ++page) {
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(4));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(2));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    for (std::uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(tif, const_cast<std::uint8_t*>(row), y, 0);
+    TIFFWriteDirectory(tif);
+  }
+  TIFFClose(tif);
 }
 
 PixelDifference difference(const host::Bitmap& a, const host::Bitmap& b) {

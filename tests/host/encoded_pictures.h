@@ -17,6 +17,9 @@ bool program_available(std::string_view name);
 // Runs a program found on PATH, its output discarded; its exit status, or -1 when it could not be started.
 int run_program(const std::vector<std::string>& argv);
 
+// An ICC profile of sRGB's primaries and white with linear tone curves (made with lcms2).
+std::vector<std::uint8_t> linear_srgb_profile();
+
 // An 8-bit RGB TIFF of one grey value, written with libtiff; with linear_profile it carries an ICC profile
 // of sRGB's primaries with linear tone curves; with camera_tags the first directory names the camera (make
 // "Mosaro", model "Test Camera") and the date 2001:02:03 04:05:06.
@@ -50,6 +53,9 @@ struct CameraExif {
   bool gps = true;
 };
 std::vector<std::uint8_t> camera_exif(const CameraExif& exif = {});
+
+// A TIFF of that many 4 x 2 grey pages.
+void write_tiff_pages(const std::string& path, int pages);
 
 struct PixelDifference {
   double mean = 0;  // over every channel of every pixel

@@ -341,17 +341,193 @@ TEST(SmallerCopies, TheSmallestThatCoversTheBoxIsDecoded) {
 }
 
 // Samples in linear light with a profile saying so: 128 is a light grey (188 in sRGB), not a middle one.
-TEST(Tiff, TheEmbeddedProfileIsApplied) {
+TEST(ColourProfiles, TheEmbeddedProfileIsApplied) {
   TempFolder dir;
-  for (const bool with_profile : {false, true}) {
-    SCOPED_TRACE(with_profile);
-    const std::string path = dir.file(with_profile ? "linear.tif" : "plain.tif");
-    host_test::write_tiff_grey_rgb(path, 16, 8, 128, with_profile);
+  const auto grey = [](int, int, int, int) { return host_test::Rgb{128, 128, 128}; };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    int expected;
+  };
+  const Case cases[] = {
+      {"tiff", [](auto& p) { host_test::write_tiff_grey_rgb(p, 16, 8, 128, false); }, 128},
+      {"tiff with profile", [](auto& p) { host_test::write_tiff_grey_rgb(p, 16, 8, 128, true); }, 188},
+      {"jpeg", [&](auto& p) { host_test::write_jpeg(p, 16, 8, {.pattern = grey}); }, 128},
+      {"jpeg with profile", [&](auto& p) { host_test::write_jpeg(p, 16, 8, {.pattern = grey, .icc = host_test::linear_srgb_profile()}); }, 188},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    c.make(path);
     auto decoded = decode_picture(path, {16, 16});
     ASSERT_TRUE(decoded.ok()) << decoded.error().message;
     const auto* p = &decoded->thumbnail.row(4)[8 * 4];
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], with_profile ? 188 : 128, 2) << c;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.expected, 2) << k;
   }
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// The value of a tag of a little-endian TIFF's first directory (SHORT or LONG) set in place; the directory's
+// "next" offset when tag is 0.
+void patch_first_directory(std::vector<std::uint8_t>& b, std::uint16_t tag, std::uint32_t value) {
+  const auto u16 = [&](std::size_t at) { return std::uint32_t(b.at(at) | b.at(at + 1) << 8); };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const auto put32 = [&](std::size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) b.at(at + i) = std::uint8_t(v >> (8 * i)); };
+  ASSERT_EQ(b.at(0), 'I');
+  const std::uint32_t ifd = u32(4);
+  const std::uint32_t count = u16(ifd);
+  if (tag == 0) {
+    put32(ifd + 2 + count * 12, value);
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = ifd + 2 + i * 12;
+    if (u16(entry) != tag) continue;
+    if (u16(entry + 2) == 3) {
+      b.at(entry + 8) = std::uint8_t(value), b.at(entry + 9) = std::uint8_t(value >> 8);
+    } else {
+      put32(entry + 8, value);
+    }
+    return;
+  }
+  FAIL() << "no tag " << tag;
+}
+
+struct HostileCase {
+  const char* name;
+  Maker make;
+  bool half_fails = true;  // cut in half, no picture is left
+};
+
+// Files of every format cut short at many places, and with bytes turned over: each gives a picture within
+// its box or a message, never a crash or a hang.
+TEST(HostilePictures, CutAndDamagedFilesOfEveryFormatFailCleanly) {
+  TempFolder dir;
+  host_test::write_png(dir.file("source.png"), 40, 24);
+  const HostileCase cases[] = {
+      {"tiff", program({"convert", "{src}", "-type", "TrueColor", "-compress", "lzw", "TIFF:{out}"})},
+      {"tiff tiled cmyk", program({"convert", "{src}", "-colorspace", "CMYK", "-define", "tiff:tile-geometry=16x16", "TIFF:{out}"})},
+      // ImageMagick writes the strips first: half the file still holds them and the directory.
+      {"tiff palette", program({"convert", "{src}", "-type", "Palette", "TIFF:{out}"}), false},
+      {"bmp", program({"convert", "{src}", "-type", "TrueColor", "BMP3:{out}"})},
+      {"bmp rle", program({"convert", "{src}", "-colors", "16", "-compress", "RLE", "BMP3:{out}"})},
+      {"heic", program({"heif-enc", "-q", "50", "-o", "{out}", "{src}"})},
+      {"avif", program({"avifenc", "{src}", "{out}"})},
+      {"jxl", program({"cjxl", "{src}", "{out}", "-d", "1"})},
+      {"svg", [](auto&, auto& out) { host_test::write_text(out, drawing("width=\"96\" height=\"64\"")); }},
+      {"dng", [](auto&, auto& out) { host_test::write_dng(out, 32, 24); }},
+      {"dng preview", [](auto&, auto& out) { host_test::write_dng(out, 32, 24, {.preview = true}); }},
+  };
+  const Size box{20, 20};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string made = dir.file(std::string(c.name) + ".whole");
+    c.make(dir.file("source.png"), made);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto bytes = host_test::read_bytes(made);
+    auto whole = decode_picture(made, box);
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    const std::string path = dir.file("hostile");
+    const auto check = [&](const std::vector<std::uint8_t>& damaged, const std::string& what) {
+      host_test::write_bytes(path, damaged);
+      (void)read_picture_facts(path);
+      auto decoded = decode_picture(path, box);
+      if (decoded.ok()) {
+        EXPECT_LE(decoded->thumbnail.width(), box.width) << what;
+        EXPECT_LE(decoded->thumbnail.height(), box.height) << what;
+      } else {
+        EXPECT_FALSE(decoded.error().message.empty()) << what;
+      }
+    };
+    const std::size_t step = std::max<std::size_t>(1, bytes.size() / 40);
+    for (std::size_t n = 0; n < bytes.size(); n += step) check({bytes.begin(), bytes.begin() + long(n)}, "cut at " + std::to_string(n));
+    for (std::size_t at = 0; at < bytes.size(); at += step) {
+      auto damaged = bytes;
+      damaged[at] = static_cast<std::uint8_t>(~damaged[at]);
+      check(damaged, "byte turned at " + std::to_string(at));
+    }
+    // Cut in half, none of them is a whole picture.
+    if (c.half_fails) {
+      host_test::write_bytes(path, {bytes.begin(), bytes.begin() + long(bytes.size() / 2)});
+      EXPECT_FALSE(decode_picture(path, box).ok());
+    }
+  }
+}
+
+TEST(HostilePictures, ClaimsOfHugeSizesAndEndlessDirectories) {
+  TempFolder dir;
+  host_test::write_tiff_grey_rgb(dir.file("small.tif"), 16, 8, 90, false);
+  const auto tiff = host_test::read_bytes(dir.file("small.tif"));
+  host_test::write_png(dir.file("source.png"), 16, 8);
+  if (!host_test::program_available("convert")) GTEST_SKIP() << "convert is not installed";
+  ASSERT_EQ(host_test::run_program({"convert", dir.file("source.png"), "-type", "TrueColor", "BMP3:" + dir.file("small.bmp")}), 0);
+  const auto bmp = host_test::read_bytes(dir.file("small.bmp"));
+  ASSERT_EQ(host_test::run_program({"convert", dir.file("source.png"), "-colors", "16", "-compress", "RLE", "BMP3:" + dir.file("rle.bmp")}), 0);
+  const auto rle = host_test::read_bytes(dir.file("rle.bmp"));
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    std::int32_t facts_width;  // 0: the facts are refused too
+    const char* message;       // "" when the picture still decodes
+  };
+  const Case cases[] = {
+      {"tiff claiming 60000 x 60000", [&] { auto b = tiff; patch_first_directory(b, 256, 60000); patch_first_directory(b, 257, 60000); return b; },
+       60000, "too large"},
+      // The first directory names itself as the next one: read once, the picture shown.
+      {"tiff directories in a loop", [&] { auto b = tiff; patch_first_directory(b, 0, std::uint32_t(b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24)); return b; },
+       16, ""},
+      {"tiff strips past the end", [&] { auto b = tiff; patch_first_directory(b, 273, 0x7FFFFF00); return b; }, 16, "TIFF"},
+      {"bmp claiming 60000 x 60000", [&] { auto b = bmp; for (std::size_t at : {18u, 22u}) b[at] = 0x60, b[at + 1] = 0xEA, b[at + 2] = 0, b[at + 3] = 0; return b; },
+       60000, "too large"},
+      // A few hundred bytes of runs cannot hold four million rows.
+      {"bmp rle claiming 4 million rows", [&] { auto b = rle; b[22] = 0x08, b[23] = 0, b[24] = 0x40, b[25] = 0; return b; }, 16, "too large"},
+      {"bmp rows past the end", [&] { auto b = bmp; b[10] = 0, b[11] = 0, b[12] = 0, b[13] = 0x40; return b; }, 16, "truncated"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file("hostile");
+    host_test::write_bytes(path, c.bytes());
+    auto facts = read_picture_facts(path);
+    ASSERT_TRUE(facts.ok()) << facts.error().message;
+    EXPECT_EQ(facts->width, c.facts_width);
+    auto decoded = decode_picture(path, {64, 64});
+    if (*c.message == '\0') {
+      ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+      EXPECT_EQ(decoded->thumbnail.width(), 16);
+    } else {
+      ASSERT_FALSE(decoded.ok());
+      EXPECT_NE(decoded.error().message.find(c.message), std::string::npos) << decoded.error().message;
+    }
+  }
+}
+
+// A TIFF of a thousand pages: only the first is read, and the few directories after it that could be its
+// reduced copies.
+TEST(HostilePictures, AThousandPagesCostTheFirstOne) {
+  TempFolder dir;
+  const std::string path = dir.file("pages.tif");
+  host_test::write_tiff_pages(path, 1000);
+  auto decoded = decode_picture(path, {8, 8});
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  EXPECT_EQ(decoded->facts.width, 4);
+}
+
+// A camera's preview that points past the end of the file is passed over: the sensor data is developed.
+TEST(HostilePictures, RawPreviewPointingOutsideTheFile) {
+  TempFolder dir;
+  const std::string path = dir.file("bogus.dng");
+  host_test::write_dng(path, 48, 32, {.preview = true});
+  auto bytes = host_test::read_bytes(path);
+  patch_first_directory(bytes, 273, 0x7FFFFF00);  // the preview's strip
+  host_test::write_bytes(path, bytes);
+  auto decoded = decode_picture(path, {24, 24});
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  EXPECT_EQ(decoded->decoded, (Size{24, 16}));  // developed at half size, not the 48 x 32 preview
 }
 
 }  // namespace

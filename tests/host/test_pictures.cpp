@@ -95,6 +95,7 @@ void write_jpeg(const std::string& path, int w, int h, const JpegOptions& o) {
   c.X_density = static_cast<UINT16>(o.x_density);
   c.Y_density = static_cast<UINT16>(o.y_density);
   jpeg_start_compress(&c, TRUE);
+  if (!o.icc.empty()) jpeg_write_icc_profile(&c, o.icc.data(), static_cast<unsigned>(o.icc.size()));
   if (!o.exif.empty()) {
     jpeg_write_marker(&c, JPEG_APP0 + 1, o.exif.data(), static_cast<unsigned>(o.exif.size()));
   } else if (o.exif_dpi || o.exif_orientation != 0) {

@@ -41,6 +41,7 @@ struct JpegOptions {
   bool progressive = false;
   Pattern pattern = gradient;
   std::vector<std::uint8_t> exif = {};  // a whole APP1 EXIF block ("Exif\0\0" first), written as it is
+  std::vector<std::uint8_t> icc = {};   // an ICC profile, in APP2 markers
 };
 void write_jpeg(const std::string& path, int w, int h, const JpegOptions& options = {});
 
