@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -47,22 +48,34 @@ CREATE INDEX IF NOT EXISTS keyword_word ON keyword(word);
 PRAGMA user_version = 1;
 )sql";
 
+// The camera's facts, added to catalogues made before they were kept. Exposure is kept in microseconds, the
+// f-number and the focal length in hundredths.
+constexpr std::pair<const char*, const char*> kCameraColumns[] = {
+    {"taken", "INTEGER NOT NULL DEFAULT 0"},        {"camera_make", "TEXT NOT NULL DEFAULT ''"},
+    {"camera_model", "TEXT NOT NULL DEFAULT ''"},   {"exposure_us", "INTEGER NOT NULL DEFAULT 0"},
+    {"f_number_centi", "INTEGER NOT NULL DEFAULT 0"}, {"iso", "INTEGER NOT NULL DEFAULT 0"},
+    {"focal_centi", "INTEGER NOT NULL DEFAULT 0"},  {"has_gps", "INTEGER NOT NULL DEFAULT 0"},
+};
+constexpr const char* kColumnExists = "SELECT count(*) FROM pragma_table_info('picture') WHERE name = ?1";
+#define CAMERA_COLUMNS " taken, camera_make, camera_model, exposure_us, f_number_centi, iso, focal_centi, has_gps"
+
 constexpr const char* kLookup =
     "SELECT id, file_size, file_mtime, format, width, height, res_x, res_y, colour_type, bit_depth, has_alpha,"
-    " thumb_width, thumb_height, annotation, markers, info_time, info_stamp, catalogued_at"
+    " thumb_width, thumb_height, annotation, markers, info_time, info_stamp, catalogued_at," CAMERA_COLUMNS
     " FROM picture WHERE path = ?1";
 constexpr const char* kKeywordsOf = "SELECT word FROM keyword WHERE picture = ?1 ORDER BY rowid";
 constexpr const char* kUpsert =
     "INSERT INTO picture (path, file_size, file_mtime, format, width, height, res_x, res_y, colour_type,"
-    " bit_depth, has_alpha, thumb_width, thumb_height, info_time, catalogued_at)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?3, ?14)"
+    " bit_depth, has_alpha, thumb_width, thumb_height, info_time, catalogued_at," CAMERA_COLUMNS ")"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?3, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)"
     " ON CONFLICT(path) DO UPDATE SET file_size = ?2, file_mtime = ?3, format = ?4, width = ?5, height = ?6,"
     " res_x = ?7, res_y = ?8, colour_type = ?9, bit_depth = ?10, has_alpha = ?11, thumb_width = ?12,"
-    " thumb_height = ?13, info_time = ?3, catalogued_at = ?14,"
+    " thumb_height = ?13, info_time = ?3, catalogued_at = ?14, taken = ?15, camera_make = ?16,"
+    " camera_model = ?17, exposure_us = ?18, f_number_centi = ?19, iso = ?20, focal_centi = ?21, has_gps = ?22,"
     " info_stamp = CASE WHEN info_stamp >= 2147483647 THEN 1 ELSE info_stamp + 1 END";
 constexpr const char* kLookupRange =
     "SELECT id, file_size, file_mtime, format, width, height, res_x, res_y, colour_type, bit_depth, has_alpha,"
-    " thumb_width, thumb_height, annotation, markers, info_time, info_stamp, catalogued_at, path"
+    " thumb_width, thumb_height, annotation, markers, info_time, info_stamp, catalogued_at," CAMERA_COLUMNS ", path"
     " FROM picture WHERE path >= ?1 AND path < ?2";
 constexpr const char* kKeywordsInRange =
     "SELECT k.picture, k.word FROM keyword k JOIN picture p ON p.id = k.picture"
@@ -78,6 +91,10 @@ constexpr const char* kAllKeywords = "SELECT DISTINCT word FROM keyword ORDER BY
 constexpr const char* kRename = "UPDATE picture SET path = ?2 WHERE path = ?1";
 constexpr const char* kForget = "DELETE FROM picture WHERE path = ?1";
 constexpr const char* kCount = "SELECT count(*) FROM picture";
+
+std::int64_t scaled(double value, double scale) {
+  return value > 0 && value * scale < 9e15 ? std::llround(value * scale) : 0;
+}
 
 std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -163,6 +180,15 @@ struct Catalogue::Impl {
         .bind(12, u.thumb.width)
         .bind(13, u.thumb.height)
         .bind(14, now);
+    const PictureMetadata& c = u.metadata;
+    upsert.bind(15, c.taken)
+        .bind_text(16, c.camera_make)
+        .bind_text(17, c.camera_model)
+        .bind(18, scaled(c.exposure_seconds, 1e6))
+        .bind(19, scaled(c.f_number, 100))
+        .bind(20, c.iso)
+        .bind(21, scaled(c.focal_length_mm, 100))
+        .bind(22, c.has_gps ? 1 : 0);
     return upsert.run();
   }
 
@@ -193,6 +219,27 @@ std::string Catalogue::default_path() {
   return join_path(join_path(base, "mosaro"), "catalogue.db");
 }
 
+namespace {
+
+Result<void> add_camera_columns(sql::Database& db) {
+  auto exists = db.prepare(kColumnExists);
+  if (!exists) return exists.error();
+  for (const auto& [name, type] : kCameraColumns) {
+    exists->use().bind_text(1, name);
+    auto row = exists->step();
+    if (!row) return row.error();
+    const bool present = *row && exists->int64(0) > 0;
+    exists->use();
+    if (present) continue;
+    // Both parts are the fixed names and types above, never outside text.
+    const std::string alter = std::string("ALTER TABLE picture ADD COLUMN ") + name + " " + type;
+    if (auto done = db.exec(alter.c_str()); !done) return done;
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<Catalogue> Catalogue::open(const std::string& path) {
   if (auto made = make_folders(std::string(parent_folder(path))); !made) return made.error();
   auto db = sql::Database::open(path);
@@ -204,6 +251,7 @@ Result<Catalogue> Catalogue::open(const std::string& path) {
     if (auto done = impl->db.exec(pragma); !done) return done.error();
   }
   if (auto done = impl->db.exec(kSchema); !done) return done.error();
+  if (auto done = add_camera_columns(impl->db); !done) return done.error();
   if (auto done = impl->prepare_all(); !done) return done.error();
   return Catalogue(std::move(impl));
 }
@@ -230,6 +278,15 @@ std::int64_t read_record(const sql::Statement& s, CatalogueRecord& r) {
   r.info_time = s.int64(15);
   r.info_stamp = static_cast<std::int32_t>(s.int64(16));
   r.catalogued_at = s.int64(17);
+  PictureMetadata& c = r.metadata;
+  c.taken = s.int64(18);
+  c.camera_make = s.text(19);
+  c.camera_model = s.text(20);
+  c.exposure_seconds = double(s.int64(21)) / 1e6;
+  c.f_number = double(s.int64(22)) / 100;
+  c.iso = static_cast<std::int32_t>(s.int64(23));
+  c.focal_length_mm = double(s.int64(24)) / 100;
+  c.has_gps = s.int64(25) != 0;
   return s.int64(0);
 }
 
@@ -249,7 +306,7 @@ Result<std::vector<CatalogueRecord>> Catalogue::lookup_folder(std::string_view f
     if (!row) return row.error();
     if (!*row) break;
     CatalogueRecord r;
-    r.path = m.lookup_range.text(18);
+    r.path = m.lookup_range.text(26);
     if (!recursive && r.path.find('/', low.size()) != std::string::npos) continue;
     const std::int64_t id = read_record(m.lookup_range, r);
     by_id.emplace(id, records.size());

@@ -29,6 +29,7 @@ struct CatalogueRecord {
   std::int64_t info_time = 0;         // the date of the catalogued picture (its file time then)
   std::int32_t info_stamp = 0;        // revision: counts how often the picture was catalogued
   std::int64_t catalogued_at = 0;     // when it was last catalogued (seconds since 1970)
+  PictureMetadata metadata;           // what the camera recorded
 
   // The file still is what was catalogued.
   bool is_current(std::int64_t size, std::int64_t mtime) const { return size == file_size && mtime == file_mtime; }
@@ -42,6 +43,7 @@ struct PictureUpdate {
   std::int64_t file_mtime = 0;
   PictureFacts facts;
   Size thumb;
+  PictureMetadata metadata;
 };
 
 class Catalogue {

@@ -81,7 +81,23 @@ Result<std::int32_t> EntryTable::add(std::span<const FolderEntry> batch,
   return first;
 }
 
-void EntryTable::refresh_file_entry(Slot& s) { fill_file_entry(s.file, s.entry, s.record ? &*s.record : nullptr); }
+void EntryTable::refresh_file_entry(Slot& s) {
+  fill_file_entry(s.file, s.entry, s.record ? &*s.record : nullptr, m_date_taken);
+}
+
+void EntryTable::set_date_taken(bool taken) {
+  if (taken == m_date_taken) return;
+  m_date_taken = taken;
+  for (Slot& s : m_slots) {
+    if (!s.removed) refresh_file_entry(s);
+  }
+}
+
+std::int64_t EntryTable::shown_time(std::int32_t id) const {
+  const Slot* s = slot(id);
+  if (s == nullptr) return 0;
+  return entry_time(s->entry, s->record ? &*s->record : nullptr, m_date_taken);
+}
 
 const FolderEntry* EntryTable::folder_entry(std::int32_t id) const {
   const Slot* s = slot(id);
@@ -196,7 +212,7 @@ Result<EntryTable::Applied> EntryTable::apply(std::span<const ThumbnailResult> r
     if (!r.facts) continue;
     s->entry.size = r.file_size;
     s->entry.mtime = r.file_mtime;
-    updates.push_back({r.path, r.file_size, r.file_mtime, *r.facts, {r.thumbnail.width(), r.thumbnail.height()}});
+    updates.push_back({r.path, r.file_size, r.file_mtime, *r.facts, {r.thumbnail.width(), r.thumbnail.height()}, r.metadata});
     updated.push_back(id);
   }
   if (!updates.empty() && m_catalogue != nullptr) {

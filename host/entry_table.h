@@ -55,6 +55,13 @@ class EntryTable {
   // What LookupImageInfo answers: path is the szPath of one of these entries, or a text equal to one.
   ImageInfo* image_info_for_path(const char* path);
 
+  // Which date the entries show and sort by: when the picture was taken (for pictures whose catalogue record
+  // is current and has one; the default), or the file's modification time.
+  void set_date_taken(bool taken);
+  bool date_taken() const { return m_date_taken; }
+  // The entry's date as shown: date taken or file time as chosen; 0 for an unknown id.
+  std::int64_t shown_time(std::int32_t id) const;
+
   void set_cache_placement(std::int32_t id, CachePlacement placement);
   // Why the entry has no picture ("" when it has one or was not read yet).
   const std::string& problem(std::int32_t id) const;
@@ -118,6 +125,7 @@ class EntryTable {
   std::vector<std::int32_t> m_info_owner;
   std::size_t m_next_info = 0;
   Counts m_counts;
+  bool m_date_taken = true;
 };
 
 }  // namespace host

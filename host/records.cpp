@@ -71,12 +71,18 @@ std::string keyword_text_within(const std::vector<std::string>& keywords, std::s
   return text;
 }
 
-void fill_file_entry(FileEntry& out, const FolderEntry& entry, const CatalogueRecord* record) {
+std::int64_t entry_time(const FolderEntry& entry, const CatalogueRecord* record, bool date_taken) {
+  if (date_taken && record != nullptr && record->is_current(entry.size, entry.mtime) && record->metadata.taken > 0)
+    return record->metadata.taken;
+  return entry.mtime;
+}
+
+void fill_file_entry(FileEntry& out, const FolderEntry& entry, const CatalogueRecord* record, bool date_taken) {
   const DWORD selected = out.bSelected;
   std::memset(&out, 0, sizeof out);
   out.bSelected = selected;
   out.lFileSize = clamp_long(entry.size);
-  out.tFileTime = record_time(entry.mtime);
+  out.tFileTime = record_time(entry_time(entry, record, date_taken));
   const bool whole_path = copy_text(out.szPath, entry.path);
   out.wColorType = CT_NONE;
   if (entry.folder_writable && whole_path) out.dwFlags |= FE_RENAMABLE;

@@ -17,7 +17,11 @@ WORD colour_code(ColourType colour);
 // current (the file has not changed since it was catalogued) the entry's own image fields are filled too
 // and FE_OWNINFO is set. FE_RENAMABLE follows the folder's writability, but never for a path cut to fit:
 // the control would rename a file that is not the one on disk. bSelected is left as it was.
-void fill_file_entry(FileEntry& out, const FolderEntry& entry, const CatalogueRecord* record);
+// tFileTime is the date the entry shows (entry_time).
+void fill_file_entry(FileEntry& out, const FolderEntry& entry, const CatalogueRecord* record, bool date_taken = false);
+
+// The date taken when asked for and the record is current and has one, else the file's modification time.
+std::int64_t entry_time(const FolderEntry& entry, const CatalogueRecord* record, bool date_taken);
 
 // The image record. The cache fields (bInCache, iCacheSlot, iCacheWidth, iCacheHeight) belong to the
 // thumbnail cache and are left as they are.

@@ -63,7 +63,7 @@ bool readable_picture(const ThumbnailJob& job, ThumbnailResult& out) {
     out.error = opened.error().message;
     return false;
   }
-  std::array<unsigned char, 16> head{};
+  std::array<unsigned char, kSniffBytes> head{};
   const std::size_t n = std::fread(head.data(), 1, head.size(), opened->file.get());
   if (sniff_format({head.data(), n}) == PictureFormat::Unknown) {
     out.not_a_picture = true;
@@ -109,7 +109,10 @@ MadeThumbnail prepare_thumbnail(const ThumbnailJob& job, const DesktopThumbnails
     if (desktop != nullptr) (void)desktop->save_failure(absolute, out.file_mtime);
     return made;
   }
-  if (job.want_facts) out.facts = decoded->facts;
+  if (job.want_facts) {
+    out.facts = decoded->facts;
+    out.metadata = decoded->metadata;
+  }
   if (desktop == nullptr) {
     out.thumbnail = fit(std::move(decoded->thumbnail), job.box);
     return made;

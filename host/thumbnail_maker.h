@@ -24,6 +24,7 @@ struct ThumbnailResult {
   std::int64_t file_size = 0;
   std::int64_t file_mtime = 0;
   std::optional<PictureFacts> facts;  // when asked for and the picture could be read
+  PictureMetadata metadata;           // with the facts: what the camera recorded
   Bitmap thumbnail;                   // empty when the picture could not be read
   bool from_desktop_cache = false;
   bool not_a_picture = false;  // the file is of no picture format at all (error says so)

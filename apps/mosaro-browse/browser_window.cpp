@@ -189,7 +189,10 @@ void BrowserWindow::on_command(int id) {
     }
     case kOpenButtonId: open_folder_prompt(); break;
     case kSortButtonId:
-      if (const auto order = m_tools->choose_sort(m_session->view().sort)) set_sort(*order);
+      if (bool taken = m_session->view().date_taken; const auto order = m_tools->choose_sort(m_session->view().sort, &taken)) {
+        if (taken != m_session->view().date_taken) m_session->set_date_taken(taken);
+        set_sort(*order);
+      }
       SetFocus(m_session->control_window());
       break;
     case kArrangeButtonId:

@@ -1,5 +1,7 @@
 #include "apps/mosaro-browse/file_actions.h"
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "apps/mosaro-browse/font_choice.h"
@@ -107,6 +109,41 @@ void FileActions::select_all() {
   if (count > 0) m_session.control().SelItemRange(true, 0, count - 1);
 }
 
+namespace {
+
+std::string number_text(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+// "1/250 s" for short exposures, "2.5 s" for long ones.
+std::string exposure_text(double seconds) {
+  if (seconds < 0.5) return "1/" + std::to_string(std::lround(1 / seconds)) + " s";
+  return number_text(seconds, seconds == std::floor(seconds) ? 0 : 1) + " s";
+}
+
+// The lines of what the camera recorded: when, which camera, the exposure; none for what is unknown.
+std::string camera_text(const host::PictureMetadata& m) {
+  std::string text;
+  if (m.taken > 0) text += "Taken: " + local_time_text(m.taken) + "\n";
+  std::string camera = m.camera_make;
+  // Models usually repeat the maker's name ("Canon" / "Canon EOS 5D").
+  if (!m.camera_model.empty()) camera = m.camera_model.starts_with(camera) ? m.camera_model : camera + " " + m.camera_model;
+  if (!camera.empty()) text += "Camera: " + camera + "\n";
+  std::string exposure;
+  const auto part = [&exposure](const std::string& p) { exposure += (exposure.empty() ? "" : ", ") + p; };
+  if (m.exposure_seconds > 0) part(exposure_text(m.exposure_seconds));
+  if (m.f_number > 0) part("f/" + number_text(m.f_number, 1));
+  if (m.iso > 0) part("ISO " + std::to_string(m.iso));
+  if (m.focal_length_mm > 0) part(number_text(m.focal_length_mm, 0) + " mm");
+  if (!exposure.empty()) text += "Exposure: " + exposure + "\n";
+  if (m.has_gps) text += "Position: recorded\n";
+  return text;
+}
+
+}  // namespace
+
 std::string FileActions::properties_text(std::int32_t id) {
   const host::EntryTable& table = m_session.table();
   const host::FolderEntry* entry = table.folder_entry(id);
@@ -121,6 +158,7 @@ std::string FileActions::properties_text(std::int32_t id) {
             std::to_string(f.height) + " pixels, " + colour_text(f.colour) + ", " + std::to_string(f.bit_depth) +
             " bits per pixel" + (f.has_alpha ? ", with transparency" : "") + "\n";
     if (f.res_x > 0 && f.res_y > 0) text += "Resolution: " + dpi_text(f.res_x) + " x " + dpi_text(f.res_y) + " dpi\n";
+    text += camera_text(record->metadata);
     if (!record->annotation.empty()) text += "Annotation: " + record->annotation + "\n";
     if (!record->keywords.empty()) text += "Keywords: " + record->keyword_text() + "\n";
   } else if (const std::string& problem = table.problem(id); !problem.empty()) {

@@ -74,6 +74,7 @@ Settings settings_from(const platform::IniFile& ini) {
   v.show_flags = (fields & ~SHOW_THUMBS) | (thumbnails ? SHOW_THUMBS : 0);
   read_into(ini, "size", v.size_percent, [](std::string_view t) { return bounded(t, 10, 500); });
   read_into(ini, "sort", v.sort, [](std::string_view t) { return value_of(host::parse_sort(t)); });
+  read_into(ini, "date", v.date_taken, [](std::string_view t) { return value_of(host::parse_date_source(t)); });
   read_into(ini, "font", v.font, font);
   read_into(ini, "folder", s.folder, [](std::string_view t) {
     return storable_folder(t) ? std::optional<std::string>(t) : std::nullopt;
@@ -117,6 +118,7 @@ std::string format_settings(const Settings& s) {
   line("thumbnails", (v.show_flags & SHOW_THUMBS) ? "1" : "0");
   line("size", std::to_string(v.size_percent));
   line("sort", host::sort_text(v.sort));
+  line("date", host::date_source_text(v.date_taken));
   if (v.font && !v.font->family.empty() && v.font->family.find_first_of("\r\n") == std::string::npos) {
     line("font", v.font->family + "," + std::to_string(v.font->height) + (v.font->bold ? ",bold" : ""));
   }

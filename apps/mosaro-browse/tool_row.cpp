@@ -25,6 +25,8 @@ constexpr int kMinFolderWidth = 80;
 constexpr UINT kSortKeyCmd = 1;        // + index into kSortKeys
 constexpr UINT kAscendingCmd = 20;
 constexpr UINT kDescendingCmd = 21;
+constexpr UINT kDateTakenCmd = 22;
+constexpr UINT kDateModifiedCmd = 23;
 constexpr UINT kArrangeCmd = 1;        // + arrange mode
 constexpr UINT kFieldCmd = 1;          // + index into show_fields()
 
@@ -176,7 +178,7 @@ POINT ToolRow::below(HWND button) const {
   return POINT{r.left, r.bottom};
 }
 
-std::optional<host::SortOrder> ToolRow::choose_sort(host::SortOrder current) const {
+std::optional<host::SortOrder> ToolRow::choose_sort(host::SortOrder current, bool* date_taken) const {
   PopupMenu menu;
   for (std::size_t i = 0; i < kSortKeys.size(); ++i) {
     menu.add(kSortKeyCmd + static_cast<UINT>(i), kSortKeys[i].label, kSortKeys[i].key == current.key);
@@ -184,9 +186,16 @@ std::optional<host::SortOrder> ToolRow::choose_sort(host::SortOrder current) con
   menu.separator();
   menu.add(kAscendingCmd, "Ascending", !current.descending);
   menu.add(kDescendingCmd, "Descending", current.descending);
+  if (date_taken != nullptr) {
+    menu.separator();
+    menu.add(kDateTakenCmd, "Date: taken", *date_taken);
+    menu.add(kDateModifiedCmd, "Date: modified", !*date_taken);
+  }
   const UINT cmd = menu.track(m_parent, below(m_sort));
   host::SortOrder chosen = current;
-  if (cmd == kAscendingCmd || cmd == kDescendingCmd) {
+  if (date_taken != nullptr && (cmd == kDateTakenCmd || cmd == kDateModifiedCmd)) {
+    *date_taken = cmd == kDateTakenCmd;
+  } else if (cmd == kAscendingCmd || cmd == kDescendingCmd) {
     chosen.descending = cmd == kDescendingCmd;
   } else if (cmd >= kSortKeyCmd && cmd < kSortKeyCmd + kSortKeys.size()) {
     chosen.key = kSortKeys[cmd - kSortKeyCmd].key;

@@ -56,7 +56,9 @@ class ToolRow {
   std::vector<LayoutElement> elements() const;
 
   // The popup menus, shown below their buttons; nullopt when dismissed.
-  std::optional<host::SortOrder> choose_sort(host::SortOrder current) const;
+  // With date_taken, the menu also offers which date the pictures show ("Date: taken / modified"); picking
+  // one sets it and answers the current order.
+  std::optional<host::SortOrder> choose_sort(host::SortOrder current, bool* date_taken = nullptr) const;
   std::optional<LONG> choose_arrange(LONG current) const;
   // The flags with the chosen one switched.
   std::optional<DWORD> choose_fields(DWORD current) const;

@@ -110,7 +110,7 @@ void BM_EntryTableHundredThousandCatalogued(benchmark::State& state) {
   }
   std::vector<host::PictureUpdate> updates;
   for (const auto& e : host::scan_folder(folder)) {
-    updates.push_back({e.path, e.size, e.mtime, {host::PictureFormat::Jpeg, 1024, 768, 2835, 2835, host::ColourType::Rgb, 24, false}, {128, 96}});
+    updates.push_back({e.path, e.size, e.mtime, {host::PictureFormat::Jpeg, 1024, 768, 2835, 2835, host::ColourType::Rgb, 24, false}, {128, 96}, {}});
   }
   if (updates.size() < 100000 || !catalogue->store(updates).ok()) {
     state.SkipWithError("run BM_ScanHundredThousandFiles first, or the catalogue could not be filled");

@@ -91,7 +91,7 @@ int CatalogueHost::compare(std::int32_t a, std::int32_t b) const {
   int c = 0;
   switch (m_settings.sort.key) {
     case SortKey::Name: break;
-    case SortKey::Date: c = three_way(ea->mtime, eb->mtime); break;
+    case SortKey::Date: c = three_way(m_table.shown_time(a), m_table.shown_time(b)); break;
     case SortKey::Size: c = three_way(ea->size, eb->size); break;
     case SortKey::Dimensions: {
       const CatalogueRecord* ra = m_table.record(a);

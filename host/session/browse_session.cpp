@@ -62,6 +62,7 @@ Result<void> BrowseSession::start(HWND parent, const RECT& rect) {
   if (!opened) return opened.error();
   m_catalogue = std::make_unique<Catalogue>(std::move(*opened));
   m_table = std::make_unique<EntryTable>(m_catalogue.get());
+  m_table->set_date_taken(m_view.date_taken);
   if (m_options.desktop_thumbnails) {
     m_desktop.emplace(m_options.desktop_root.empty() ? DesktopThumbnails::default_root() : m_options.desktop_root);
   }
@@ -238,7 +239,9 @@ void BrowseSession::take_thumbnails() {
   if (m_reading && m_pool->outstanding() == 0 && m_pool->completed().size() == 0) {
     m_reading = false;
     // The dimensions are known only now: an order by them is made again with every picture read.
-    if (m_view.sort.key == SortKey::Dimensions) m_resort_due = true;
+    // Newly read facts move entries sorted by them: the dimensions, or the date taken.
+    if (m_view.sort.key == SortKey::Dimensions || (m_view.sort.key == SortKey::Date && m_view.date_taken))
+      m_resort_due = true;
   }
 }
 
@@ -329,7 +332,7 @@ std::int32_t BrowseSession::entry_at(LONG position) {
 // ---- settings ----
 
 void BrowseSession::apply(const ViewSettings& view) {
-  const bool resort = !(view.sort == m_view.sort);
+  const bool resort = !(view.sort == m_view.sort) || view.date_taken != m_view.date_taken;
   m_view = view;
   m_view.size_percent = std::clamp(view.size_percent, kMinPercent, kMaxPercent);
   m_host->SetSizePercent(m_view.size_percent);
@@ -341,7 +344,7 @@ void BrowseSession::apply(const ViewSettings& view) {
   }
   set_font(m_view.font);
   ctrl.SetDispMode(m_view.display_mode);  // last: it also reads the size percent
-  if (resort) set_sort(m_view.sort);
+  if (resort) set_date_taken(m_view.date_taken);
 }
 
 void BrowseSession::set_display_mode(LONG mode) {
@@ -371,6 +374,12 @@ void BrowseSession::set_sort(SortOrder order) {
   m_view.sort = order;
   m_host->set_sort(order);
   reinsert_all();
+}
+
+void BrowseSession::set_date_taken(bool taken) {
+  m_view.date_taken = taken;
+  m_table->set_date_taken(taken);
+  set_sort(m_view.sort);  // the dates shown and their order change
 }
 
 void BrowseSession::set_colour(int which, LONG colour) {

@@ -79,6 +79,7 @@ class BrowseSession {
   void set_show_flags(DWORD flags);
   void set_size_percent(LONG percent);
   void set_sort(SortOrder order);  // re-inserts the entries in the new order
+  void set_date_taken(bool taken);  // the date shown and sorted by: taken (true) or modified
   void set_colour(int which, LONG colour);
   void set_font(const std::optional<FontChoice>& font);
 

@@ -77,6 +77,14 @@ std::string show_field_names(DWORD flags) {
 
 std::string all_show_field_names() { return show_field_names(0xFFFFFFFFu); }
 
+Result<bool> parse_date_source(std::string_view text) {
+  if (text == "taken") return true;
+  if (text == "modified") return false;
+  return Error{"Unknown date \"" + std::string(text) + "\" (taken or modified)"};
+}
+
+std::string date_source_text(bool date_taken) { return date_taken ? "taken" : "modified"; }
+
 Result<SortOrder> parse_sort(std::string_view text) {
   SortOrder order;
   std::string_view key = text;

@@ -30,6 +30,7 @@ struct ViewSettings {
   DWORD show_flags = SHOW_THUMBS | SHOW_NAME | SHOW_DIMS;
   LONG size_percent = 100;  // 10 to 500
   SortOrder sort;
+  bool date_taken = true;  // entries show and sort by the date a picture was taken, else the file's time
   // Per SetControlColor selector: 0x00BBGGRR, or minus a system colour index; none keeps the control's.
   std::array<std::optional<LONG>, kControlColourCount> colours;
   std::optional<FontChoice> font;  // none: the control's own font
@@ -47,6 +48,10 @@ std::string all_show_field_names();
 // "name", "date", "size", "dimensions" or "folder", optionally with ":asc" or ":desc".
 Result<SortOrder> parse_sort(std::string_view text);
 std::string sort_text(SortOrder order);
+
+// "taken" or "modified": which date the entries show.
+Result<bool> parse_date_source(std::string_view text);
+std::string date_source_text(bool date_taken);
 
 // A number in [low, high] with nothing after it; the message names what.
 Result<LONG> parse_bounded(std::string_view text, LONG low, LONG high, std::string_view what);

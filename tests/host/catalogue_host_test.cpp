@@ -2,9 +2,11 @@
 // catalogue, the host answering the control's calls, and the control's item list filled through it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +14,13 @@
 #include "control/mosaro_ctrl.h"
 #include "control/show_flags.h"
 #include "host/link/catalogue_host.h"
+#include "host/path_text.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/window/api.h"
 #include "platform/window/tree.h"
+#include "encoded_pictures.h"
 #include "test_pictures.h"
 
 namespace host {
@@ -635,6 +639,73 @@ TEST_F(CatalogueHostTest, ThePaintedViewShowsEveryThumbnailThroughBatchesLargerT
   ctrl->DestroyWindow();
   ctrl.reset();
   DestroyWindow(parent);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// Three pictures whose dates taken and file times disagree: a.jpg taken 2001 (file 2020), b.jpg with no date
+// taken (file 2010), c.jpg taken 2015 (file 2005).
+TEST(DateTaken, EntriesShowAndSortByTheDateTakenOrTheFileTime) {
+  ASSERT_TRUE(platform::headless::Install());
+  TempFolder dir;
+  const std::string pictures = dir.file("pictures");
+  ::mkdir(pictures.c_str(), 0700);
+  const auto at = [](int year) {
+    std::tm tm{};
+    tm.tm_year = year - 1900, tm.tm_mon = 5, tm.tm_mday = 1, tm.tm_hour = 12, tm.tm_isdst = -1;
+    return std::int64_t(std::mktime(&tm));
+  };
+  struct Made {
+    const char* name;
+    const char* taken;  // "" for none
+    int file_year;
+  } made[] = {{"a.jpg", "2001:06:01 12:00:00", 2020}, {"b.jpg", "", 2010}, {"c.jpg", "2015:06:01 12:00:00", 2005}};
+  for (const auto& m : made) {
+    const std::string path = pictures + "/" + m.name;
+    host_test::write_jpeg(path, 40, 30, {.exif = *m.taken ? host_test::camera_exif({.taken = m.taken}) : std::vector<std::uint8_t>{}});
+    const ::timeval times[2] = {{at(m.file_year), 0}, {at(m.file_year), 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  }
+  auto opened = Catalogue::open(dir.file("catalogue.db"));
+  ASSERT_TRUE(opened.ok());
+  std::optional<Catalogue> catalogue(std::move(*opened));
+  std::optional<EntryTable> table(std::in_place, &*catalogue);
+  ASSERT_TRUE(table->add(scan_folder(pictures)).ok());
+  std::vector<ThumbnailResult> results;
+  for (const ThumbnailJob& job : table->jobs_for_facts({64, 64})) results.push_back(make_thumbnail(job, nullptr));
+  ASSERT_TRUE(table->apply(results).ok());
+  {
+    auto host = platform::ComObject<ThumbHostInterface>::Create<CatalogueHost>(*table, CatalogueHost::Supply{}, HostSettings{});
+    host->set_sort({SortKey::Date, false});
+    const auto names = [&] {
+      std::vector<std::string> out;
+      for (const std::int32_t id : host->sorted_ids()) out.emplace_back(host::file_name(table->folder_entry(id)->path));
+      return out;
+    };
+    const std::int32_t a = table->find(pictures + "/a.jpg");
+    EXPECT_TRUE(table->date_taken());  // the default
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(table->file_entry(a)->tFileTime, DWORD(at(2001)));
+    table->set_date_taken(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(table->file_entry(a)->tFileTime, DWORD(at(2020)));
+  }
+  // A second visit reads the dates from the catalogue, not from the pictures.
+  table.emplace(&*catalogue);
+  ASSERT_TRUE(table->add(scan_folder(pictures)).ok());
+  EXPECT_TRUE(table->jobs_for_facts({64, 64}).empty());
+  const CatalogueRecord* record = table->record(table->find(pictures + "/a.jpg"));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->metadata.taken, at(2001));
+  EXPECT_EQ(record->metadata.camera_model, "Test Camera");
+  EXPECT_EQ(record->metadata.iso, 400);
+  EXPECT_EQ(table->file_entry(table->find(pictures + "/a.jpg"))->tFileTime, DWORD(at(2001)));
+  table.reset();
+  platform::headless::Reset();
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST(EntryTable, ImageInfoRecordsAreReusedInTurn) {
   for (int i = 0; i < 5; ++i) {
     const std::string p = "/pics/" + std::to_string(i) + ".jpg";
     entries.push_back({p, 10, 100, true});
-    updates.push_back({p, 10, 100, {PictureFormat::Jpeg, 100 + i, 50, 0, 0, ColourType::Rgb, 24, false}, {64, 32}});
+    updates.push_back({p, 10, 100, {PictureFormat::Jpeg, 100 + i, 50, 0, 0, ColourType::Rgb, 24, false}, {64, 32}, {}});
   }
   ASSERT_TRUE(catalogue->store(updates).ok());
   EntryTable table(&*catalogue, 2);

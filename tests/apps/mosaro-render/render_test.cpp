@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "apps/mosaro-render/render_options.h"
 #include "colour_boxes.h"
+#include "encoded_pictures.h"
 #include "host/picture_file.h"
 #include "test_pictures.h"
 
@@ -167,6 +169,86 @@ TEST_F(RenderProgramTest, TheRenderedViewShowsEveryThumbnailInItsCell) {
   // The catalogue the program was told to use holds the six pictures.
   struct stat st{};
   EXPECT_EQ(::stat(dir.file("catalogue.db").c_str(), &st), 0);
+}
+
+// A photographer's folder of every format, each picture of one colour made by the encoders (lossless where they
+// can be): every one is drawn as its picture, none as a document icon. The PNG is kept with the end-to-end
+// screenshots to be looked at.
+TEST_F(RenderProgramTest, AFolderOfEveryFormatShowsEveryPicture) {
+  ::mkdir(pictures.c_str(), 0700);
+  struct Picture {
+    const char* name;
+    host_test::Rgb colour;
+    std::vector<std::string> command;  // {png} and {out}; empty: written here
+  };
+  const Picture made[] = {
+      {"b.tif", {0x14, 0xC8, 0x3C}, {"convert", "{png}", "-type", "TrueColor", "-compress", "lzw", "TIFF:{out}"}},
+      {"c.bmp", {0x1E, 0x5A, 0xF0}, {"convert", "{png}", "-type", "TrueColor", "BMP3:{out}"}},
+      {"d.heic", {0xF0, 0xB4, 0x0A}, {"heif-enc", "-L", "-p", "chroma=444", "--matrix_coefficients=0", "-o", "{out}", "{png}"}},
+      {"e.avif", {0x8C, 0x28, 0xDC}, {"avifenc", "-l", "{png}", "{out}"}},
+      {"f.jxl", {0x0A, 0xD2, 0xD2}, {"cjxl", "{png}", "{out}", "-d", "0"}},
+      {"g.svg", {0xC8, 0x64, 0x32}, {}},
+      {"h.dng", {0x64, 0x32, 0xC8}, {}},
+      {"i.png", {0x50, 0xA0, 0x50}, {}},
+  };
+  static host_test::Rgb colour;
+  for (const Picture& p : made) {
+    SCOPED_TRACE(p.name);
+    colour = p.colour;
+    const auto solid = [](int, int, int, int) { return colour; };
+    const std::string out = pictures + "/" + p.name, png = dir.file("source.png");
+    host_test::write_png(png, 160, 100, {.pattern = solid});
+    const std::string name = p.name;
+    if (name.ends_with(".svg")) {
+      char rgb[8];
+      std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", p.colour.r, p.colour.g, p.colour.b);
+      host_test::write_text(out, std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"100\">"
+                                             "<rect width=\"160\" height=\"100\" fill=\"") + rgb + "\"/></svg>");
+    } else if (name.ends_with(".dng")) {
+      host_test::write_dng(out, 160, 100, {.preview = true, .pattern = solid});
+    } else if (name.ends_with(".png")) {
+      std::rename(png.c_str(), out.c_str());
+    } else {
+      if (!host_test::program_available(p.command.front())) GTEST_SKIP() << p.command.front() << " is not installed";
+      std::vector<std::string> argv = p.command;
+      for (auto& a : argv) {
+        if (auto at = a.find("{png}"); at != std::string::npos) a.replace(at, 5, png);
+        if (auto at = a.find("{out}"); at != std::string::npos) a.replace(at, 5, out);
+      }
+      ASSERT_EQ(host_test::run_program(argv), 0);
+    }
+  }
+  const std::string shot = dir.file("formats.png");
+  const ProgramRun r = run({pictures, "-o", shot, "--width", "760", "--height", "420", "--mode", "1", "--fields", "name"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("8 entries"), std::string::npos) << r.out;
+  ::mkdir(MOSARO_SHOTS_DIR, 0755);
+  const std::string kept = std::string(MOSARO_SHOTS_DIR) + "/render-every-format.png";
+  host_test::write_bytes(kept, host_test::read_bytes(shot));
+
+  auto decoded = host::decode_picture(shot, {4096, 4096});
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  const host::Bitmap& view = decoded->thumbnail;
+  auto pixel = [&](int x, int y) {
+    const auto row = view.row(y);
+    return std::uint32_t(row[x * 4 + 2]) << 16 | std::uint32_t(row[x * 4 + 1]) << 8 | row[x * 4];
+  };
+  for (const Picture& p : made) {
+    SCOPED_TRACE(p.name);
+    const std::uint32_t rgb = std::uint32_t(p.colour.r) << 16 | std::uint32_t(p.colour.g) << 8 | p.colour.b;
+    // Lossy encoders (heif-enc even when asked for lossless at 8 bits) may be a step or two off.
+    const auto near = [&](int x, int y) {
+      const std::uint32_t got = pixel(x, y);
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(int((got >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 4) return got;
+      }
+      return rgb;
+    };
+    const host_test::ColourBox box = host_test::find_colour(view.width(), view.height(), rgb, near);
+    ASSERT_TRUE(box.solid()) << kept;
+    EXPECT_GE(box.width(), 60);
+    EXPECT_GT(box.width(), box.height());  // 160 x 100 kept its shape
+  }
 }
 
 TEST(RenderOptionsTest, OptionsAreReadIntoTheViewSettings) {
