@@ -27,8 +27,15 @@ BOOL CMosaroCtrl::InsertThumbnail(LONG iItem, LONG* lpPFE) {
 }
 
 BOOL CMosaroCtrl::DeleteItem(LONG iItem) {
-  // What the editors hold goes to its entries while they are still in the list.
-  if (iItem >= 0 && iItem < m_iCount && !m_ItemList.InHostCall()) CloseEditors();
+  // What the editors hold goes to its entries while they are still in the list. The host may change
+  // the list while it takes that work: the item asked for is deleted wherever it is then.
+  if (iItem >= 0 && iItem < m_iCount && !m_ItemList.InHostCall()) {
+    const ListItem* pItem = m_ItemList.GetItem(iItem);
+    const bool bFound = pItem != nullptr;  // the item itself may be gone after the host's work
+    const LONG iEntry = bFound ? pItem->m_iEntry : -1;
+    CloseEditors();
+    if (bFound) iItem = PositionNow(iEntry, iItem);
+  }
   if (m_bRedraw && m_hWnd) ::KillTimer(m_hWnd, m_nRefreshTimer);
   BOOL bDone = m_ItemList.DeleteAt(iItem);
   if (bDone) --m_iCount;

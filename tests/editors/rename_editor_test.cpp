@@ -343,6 +343,26 @@ TEST_F(RenameEditorTest, RemovingItemsSubmitsThePendingRenameFirst) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A host that changes the list while it renames (here: deletes the first item) still gets the item
+// it asked to delete deleted, not the one that moved into its position.
+TEST_F(RenameEditorTest, ADeletionThatSubmitsARenameDeletesTheItemItWasAskedFor) {
+  Load({{"C:\\pics\\a.jpg"}, {"C:\\pics\\b.jpg"}, {"C:\\pics\\c.jpg"}});
+  const LONG a = ctrl->GetListIndex(0), c = ctrl->GetListIndex(2);
+  OpenOn(2);
+  TypeOver(Rename(), "z.jpg");
+  host.SetOnCall([&](const HostCall& call) {
+    if (call.op == HostOp::RenameEntry) {
+      EXPECT_TRUE(ctrl->DeleteItem(0));
+    }
+  });
+  EXPECT_TRUE(ctrl->DeleteItem(1));  // b
+  host.SetOnCall(nullptr);
+  EXPECT_EQ(TextsOf(HostOp::RenameEntry), (std::vector<std::string>{"C:\\pics\\z.jpg"}));
+  ASSERT_EQ(ctrl->GetCount(), 1);
+  EXPECT_EQ(ctrl->GetListIndex(0), c);
+  EXPECT_EQ(ctrl->GetListSeq(a), -1);
+}
+
 TEST_F(RenameEditorTest, AnEntryThatLeftTheListUnnoticedIsNotRenamed) {
   Load({{"C:\\pics\\a.jpg"}, {"C:\\pics\\b.jpg"}});
   OpenOn(1);
