@@ -1,5 +1,6 @@
 // Random inserts, deletes, moves and lookups against a plain reference list, with the host
-// comparing by a randomly chosen key of real records; order, index and map checked after every step.
+// comparing by a randomly chosen key of real records; order, index, map and the tree's own
+// weights, links and chains checked after every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "model/record_reading.h"
 #include "tests/model/list_fixture.h"
+#include "tests/model/tree_invariants.h"
 
 namespace mosaro::test {
 namespace {
@@ -100,6 +102,7 @@ TEST_P(ItemListRandom, MatchesAReferenceListAfterEveryStep) {
       ASSERT_EQ(list.PositionOfEntry(id), want) << "step " << step << " id " << id;
     }
     ASSERT_TRUE(TreeIsSound(list)) << "step " << step;
+    ASSERT_TRUE(StructureIsSound(list, [&](LONG id) { return rank[static_cast<std::size_t>(id)]; })) << "step " << step;
   };
 
   for (int step = 0; step < 1500; ++step) {
@@ -141,7 +144,7 @@ std::vector<RandomRun> Runs() {
   std::vector<RandomRun> runs;
   unsigned seed = 11;
   for (SortKey key : {SortKey::EntryId, SortKey::Name, SortKey::Path, SortKey::Size, SortKey::Date, SortKey::Width,
-                      SortKey::Height})
+                      SortKey::Height, SortKey::None})
     for (bool descending : {false, true}) runs.push_back({key, descending, seed++});
   return runs;
 }
