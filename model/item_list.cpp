@@ -215,12 +215,14 @@ void CItemList::Descend(ListNode* pNode, ListNode* pNew) {
 }
 
 bool CItemList::InsertNear(ListNode* pHead, ListNode* pNew) {
-  // Only an open chain's head is the last of its run (closed ones come before it), so an equal
-  // item may join it; the new item otherwise belongs between two neighbouring heads.
+  // The head that took the last insertion is the last of its run of equal items (it was open, or
+  // new), so an equal item goes into its chain or, once that is full, right after it. Only an
+  // open head is the last of its run, so next to another head an equal item may join it only
+  // when it is open; the new item otherwise belongs between two neighbouring heads.
   const LONG lResult = Compare(pNew->m_pItem, pHead->m_pItem);
   if (lResult == 0) {
-    if (pHead->m_bClosed) return false;
-    AppendToChain(pHead, pNew);
+    if (pHead->m_bClosed) AttachBetween(pHead, NextHead(pHead), pNew);
+    else AppendToChain(pHead, pNew);
     return true;
   }
   if (lResult > 0) {

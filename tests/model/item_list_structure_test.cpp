@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <string_view>
 
 #include "tests/model/list_fixture.h"
 #include "tests/model/tree_invariants.h"
@@ -121,6 +122,9 @@ TEST(ItemListStructure, ComparisonsPerInsertionStayNearLog2N) {
     // the closed chains' heads only.
     const double bound = order.distinct ? 1.1 * log2n : std::log2(static_cast<double>(n) / CItemList::kChainCap) + 2;
     EXPECT_LE(perInsertion, bound) << order.what;
+    if (std::string_view(order.what) == "all equal") {  // one comparison with the run's last head each
+      EXPECT_EQ(k.host.CountOf(HostOp::CompareEntries), static_cast<std::size_t>(n - 1));
+    }
     EXPECT_EQ(k.Order(), k.Expected()) << order.what;
   }
 }
