@@ -4,6 +4,7 @@
 // Members are grouped by the subsystem that gives them their meaning.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -426,6 +427,10 @@ class CMosaroCtrl : public COleControl {
   LONG m_iDropUsed = 0;
   COleDropSource m_dropSource;
   COleDataSource m_dataSource;
+  // The files each drag of ours offered whose drop has not come yet, oldest first (at most
+  // MAX_PENDING_DROPS): a drop is posted, so it may arrive after the next drag has begun.
+  static constexpr std::size_t MAX_PENDING_DROPS = 4;
+  std::vector<std::vector<std::string>> m_OwnDragFiles;
   // File drop target (input/file_drop.cpp): this control's own drag dropped back re-orders the
   // selection to the drop position; the names of files from elsewhere are shown one by one.
   BOOL IsOwnDrop(HDROP hDrop);

@@ -42,6 +42,10 @@ void CMosaroCtrl::StartDrag(CPoint point) {
     ::GetCursorPos(&cursor);
     const CRect start(cursor.x - DRAG_START_HALF, cursor.y - DRAG_START_HALF, cursor.x + DRAG_START_HALF,
                       cursor.y + DRAG_START_HALF);
+    if (const auto offered = platform::ReadDropFiles(HDROP(m_hDropData.v))) {
+      if (m_OwnDragFiles.size() == MAX_PENDING_DROPS) m_OwnDragFiles.erase(m_OwnDragFiles.begin());
+      m_OwnDragFiles.push_back(offered->names);
+    }
     m_dataSource.CacheGlobalData(CF_HDROP, m_hDropData);  // the data source owns the block from here
     m_bDragged = TRUE;
     LONG lResult = 0;

@@ -23,16 +23,19 @@ void CMosaroCtrl::OnDropFiles(HDROP hDropInfo) {
   NotifySelectionChanged();
 }
 
-// m_bDragFromHere stays set after a drag of ours that ended elsewhere or was cancelled, so it alone
-// cannot tell a later drop from another program apart from our own: the drop is ours only when it
-// also carries exactly the files our last drag offered.
+// A drop is ours when it carries exactly the files one of our drags offered whose drop has not come
+// yet. Not only the last drag's: the drop is posted, and input that came before it (the press and
+// moves of the next drag) is taken first, so it may arrive while the next drag runs. A flag of the
+// last drag alone would name our own files one message box each, inside that drag's loop.
 BOOL CMosaroCtrl::IsOwnDrop(HDROP hDrop) {
-  if (!m_bDragFromHere) return FALSE;
-  const HGLOBAL offered = m_dataSource.GetCachedGlobal(CF_HDROP);
-  if (!offered) return FALSE;
-  const auto ours = platform::ReadDropFiles(HDROP(offered.v));
   const auto dropped = platform::ReadDropFiles(hDrop);
-  return ours && dropped && ours->names == dropped->names;
+  if (!dropped) return FALSE;
+  for (auto it = m_OwnDragFiles.begin(); it != m_OwnDragFiles.end(); ++it) {
+    if (*it != dropped->names) continue;
+    m_OwnDragFiles.erase(it);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CMosaroCtrl::ShowDroppedNames(HDROP hDrop, UINT nFiles) {
