@@ -27,6 +27,7 @@ class ProgramRun {
                                            const std::vector<std::string>& args, std::string title_prefix);
 
   bool Running() { return process_.Running(); }
+  pid_t pid() const { return process_.pid(); }
   // The exit status (-1 when it did not end in time or ended by a signal).
   int Wait(int timeout_ms) { return process_.Wait(timeout_ms); }
   // What the program printed so far (its standard output).
