@@ -95,6 +95,7 @@ class Soak {
 
   int Run() {
     fs::create_directories(o_.out);
+    ClearEarlierRun();
     log_.open(o_.out + "/events.log");
     server_ = xtest::Xvfb::Start(kScreenW, kScreenH);
     if (!server_) return Fail("Xvfb could not start");
@@ -107,6 +108,11 @@ class Soak {
     // Opening a file starts nothing; the browser runs from a folder of its own, so a typed
     // relative name never names another folder with files in it.
     setenv("MOSARO_OPENER", "true", 1);
+    // The browser's sanitizer reports are kept in the output folder (and counted).
+    for (const char* var : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      const char* was = std::getenv(var);
+      setenv(var, (std::string(was ? was : "") + ":log_path=" + o_.out + "/sanitizer").c_str(), 1);
+    }
     fs::create_directories(home_->path("cwd/empty"));
     if (chdir(home_->path("cwd/empty").c_str()) != 0) return Fail("cannot enter the working folder");
     if (!StartBrowser()) return Fail("mosaro-browse did not start");
@@ -126,8 +132,9 @@ class Soak {
     rssEnd_ = browser_ ? RssKb(browser_->pid()) : -1;
     Close();
     const FileOutcome files = originals.Check(home_->path("data/Trash/files"));
-    Report(files);
-    return crashes_ == 0 && hangs_ == 0 && files.lost.empty() ? 0 : 1;
+    const int reports = SanitizerReports();
+    Report(files, reports);
+    return crashes_ == 0 && hangs_ == 0 && reports == 0 && files.lost.empty() ? 0 : 1;
   }
 
  private:
@@ -277,19 +284,46 @@ class Soak {
   void Close() {
     if (!browser_) return;
     probe_->SendDeleteWindow(browser_->Window());
-    if (browser_->Wait(15000) == -1 && browser_->Running()) {
+    int status = browser_->Wait(15000);
+    if (status == -1 && browser_->Running()) {
       // A question on closing, or no answer: answer once more, then it goes with the process.
       AnswerDialogs();
-      browser_->Wait(5000);
+      status = browser_->Wait(5000);
+    }
+    if (status != 0) {
+      ++crashes_;
+      std::fprintf(stderr, "soak: the browser ended with status %d when closed\n", status);
+      std::ofstream(o_.out + "/close.output") << browser_->Output();
     }
     browser_.reset();
   }
 
-  void Report(const FileOutcome& files) {
+  // The files an earlier soak left in the output folder (and nothing else there).
+  void ClearEarlierRun() const {
+    std::error_code ec;
+    std::vector<fs::path> ours;
+    for (const auto& e : fs::directory_iterator(o_.out, ec)) {
+      const std::string name = e.path().filename().string();
+      for (const char* prefix : {"sanitizer", "hang-", "crash-", "close.output", "events.log"})
+        if (name.rfind(prefix, 0) == 0 && e.is_regular_file(ec)) ours.push_back(e.path());
+    }
+    for (const fs::path& p : ours) fs::remove(p, ec);
+  }
+
+  int SanitizerReports() const {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(o_.out, ec))
+      if (e.path().filename().string().rfind("sanitizer", 0) == 0) ++n;
+    return n;
+  }
+
+  void Report(const FileOutcome& files, int reports) {
     std::printf(
-        "soak: seed %u, %d events, %d dialogs and menus answered, %d crashes, %d hangs; RSS %ld kB at the start, "
-        "%ld kB at the end; %d files checked: %d in place, %d renamed, %d in the Trash, %zu lost\n",
-        o_.seed, o_.events, answered_, crashes_, hangs_, rssStart_, rssEnd_, files.total(), files.inPlace,
+        "soak: seed %u, %d events, %d dialogs and menus answered, %d crashes, %d hangs, %d sanitizer reports; RSS "
+        "%ld kB at the start, %ld kB at the end; %d files checked: %d in place, %d renamed, %d in the Trash, %zu "
+        "lost\n",
+        o_.seed, o_.events, answered_, crashes_, hangs_, reports, rssStart_, rssEnd_, files.total(), files.inPlace,
         files.renamed, files.trashed, files.lost.size());
     for (const std::string& name : files.lost) std::printf("soak: lost %s\n", name.c_str());
   }
