@@ -13,6 +13,8 @@
 #include <map>
 #include <strings.h>
 
+#include "platform/core/shared_process.h"
+
 namespace platform::gdi {
 
 const Glyph& FontFace::GlyphFor(char32_t cp) {
@@ -215,11 +217,14 @@ Glyph FreeTypeFace::Render(char32_t cp) {
 }
 
 
-// Fontconfig's configuration lives for the process; FcFini at exit returns it.
+// Fontconfig's configuration lives for the process; FcFini at exit returns it, unless a toolkit whose
+// loop drives the platform uses fontconfig too (FcFini would fail on the caches it still holds).
 bool FontconfigReady() {
   static bool ready = [] {
     if (!FcInit()) return false;
-    std::atexit([] { FcFini(); });
+    std::atexit([] {
+      if (!ToolkitSharesLibrary("libfontconfig.so")) FcFini();
+    });
     return true;
   }();
   return ready;

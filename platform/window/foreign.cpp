@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/rect.h"
+#include "platform/core/shared_process.h"
 #include "platform/window/backend.h"
 #include "platform/window/foreign_loop.h"
 #include "platform/window/manager.h"
@@ -28,7 +29,11 @@ std::uintptr_t TakePendingForeignParent() { return std::exchange(g_pendingForeig
 
 using namespace platform::window;
 
-int GetEventDescriptor() { return platform::GetBackend().EventDescriptor(); }
+// Asking for the descriptor means another toolkit's loop runs in this process.
+int GetEventDescriptor() {
+  platform::NoteForeignLoop();
+  return platform::GetBackend().EventDescriptor();
+}
 
 BOOL PumpPendingMessages(int* exitCode) {
   if (!OnWindowThread()) return TRUE;
