@@ -68,5 +68,15 @@ TEST(E2EHarness, LayoutReportLines) {
   EXPECT_FALSE(ParseLayoutReport("state entries=1\n").state) << "no pending field";
 }
 
+TEST(E2EHarness, LayoutReportTexts) {
+  LayoutReport r = ParseLayoutReport("text status 1 selected: Aqua.jpg\ntext edit \ntext\ncontrol 0 0 10 10\n");
+  EXPECT_EQ(r.text("status"), "1 selected: Aqua.jpg") << "the value keeps its spaces";
+  EXPECT_EQ(r.text("edit"), "");
+  EXPECT_EQ(r.texts.size(), 2u) << "a text line without a name is left out";
+  EXPECT_EQ(r.text("missing"), "");
+  EXPECT_FALSE(r.has("text")) << "texts are no elements";
+  EXPECT_EQ(r.at("control").right, 10);
+}
+
 }  // namespace
 }  // namespace e2e

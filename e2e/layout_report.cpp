@@ -9,6 +9,11 @@ RECT LayoutReport::at(std::string_view name) const {
   return it == elements.end() ? RECT{} : it->second;
 }
 
+std::string LayoutReport::text(std::string_view name) const {
+  auto it = texts.find(name);
+  return it == texts.end() ? std::string() : it->second;
+}
+
 namespace {
 
 std::optional<LayoutState> ParseState(std::istringstream& words) {
@@ -46,6 +51,13 @@ LayoutReport ParseLayoutReport(std::string_view text) {
     if (!(words >> name)) continue;
     if (name == "state") {
       report.state = ParseState(words);
+      continue;
+    }
+    if (name == "text") {
+      std::string key, value;
+      if (!(words >> key)) continue;
+      std::getline(words >> std::ws, value);
+      report.texts[key] = value;
       continue;
     }
     LONG x, y, w, h;

@@ -94,7 +94,7 @@ class FolderHost final : public host::ThumbHostBase {
   STDMETHODIMP GetThumbnailCache(LONG* plWidth, LONG* plHeight, LONG* plCount, HDC* phDC) override {
     if (plWidth) *plWidth = kCellWidth;
     if (plHeight) *plHeight = kCellHeight;
-    if (plCount) *plCount = m_strip.valid() ? m_strip.slots() : 0;
+    if (plCount) *plCount = m_strip.valid() ? m_strip.slot_count() : 0;
     if (phDC) *phDC = m_strip.dc();
     return S_OK;
   }

@@ -23,7 +23,7 @@ class ThumbnailStrip {
   HDC dc() const { return m_dc; }
   int slot_width() const { return m_slot_width; }
   int slot_height() const { return m_slot_height; }
-  int slots() const { return m_slots; }
+  int slot_count() const { return m_slots; }
 
   // The slot's rectangle in the strip (in the DC's coordinates), for drawing into it with dc().
   RECT slot_rect(int slot) const;
