@@ -151,6 +151,11 @@ void Region::CombineWith(const RECT& r, Op op) {
   CombineWith(single, op);
 }
 
+void Region::Scale(int factor) {
+  if (factor <= 1) return;
+  for (RECT& r : rects_) r = RECT{r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
+}
+
 void Region::Offset(int dx, int dy) {
   for (RECT& r : rects_) OffsetRect(&r, dx, dy);
 }

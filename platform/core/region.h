@@ -26,6 +26,8 @@ class Region {
   void Intersect(const RECT& r) { CombineWith(r, Op::And); }
   void Intersect(const Region& r) { CombineWith(r, Op::And); }
   void Offset(int dx, int dy);
+  // Multiplies every coordinate by factor (at least 1).
+  void Scale(int factor);
   void Clear() { rects_.clear(); }
 
   bool IsEmpty() const { return rects_.empty(); }

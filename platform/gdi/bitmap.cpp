@@ -211,10 +211,11 @@ void SurfaceToDib(BitmapData& bm) {
   for (int y = 0; y < f.height; ++y) WriteRow(f, bm.surface->Row(y), bm.dibBits.get() + RowOffset(f, y), match);
 }
 
-HBITMAP MakeBitmap(int width, int height, int bpp) {
-  if (!SizeAllowed(width, height)) return HBITMAP();
+HBITMAP MakeBitmap(int width, int height, int bpp, int scale) {
+  if (scale < 1 || !SizeAllowed(1LL * width * scale, 1LL * height * scale)) return HBITMAP();
   BitmapData bm;
-  bm.surface = std::make_shared<Surface>(width, height, 0);
+  bm.surface = std::make_shared<Surface>(width * scale, height * scale, 0);
+  bm.surface->SetScale(scale);
   bm.bitsPerPixel = bpp;
   return AddBitmap(std::move(bm));
 }
@@ -225,10 +226,12 @@ using namespace platform::gdi;
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   GdiLock lock(GdiMutex());
-  if (!LookupDC(hdc) || width < 0 || height < 0) return HBITMAP();
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || width < 0 || height < 0) return HBITMAP();
   // Every DC draws in 32-bit colour, so the bitmap is a colour one even for a memory DC that
-  // still holds its initial bitmap.
-  return MakeBitmap(std::max(width, 1), std::max(height, 1), 32);
+  // still holds its initial bitmap; it has the scale of the DC's surface.
+  Target t(*dc);
+  return MakeBitmap(std::max(width, 1), std::max(height, 1), 32, t.scale());
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void* bits) {

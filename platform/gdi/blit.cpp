@@ -180,12 +180,11 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
 
   Target dt(*dst);
   if (!dt.surface()) return FALSE;
-  POINT d0 = dt.ToDevice(x, y);
-  RECT drect = Span(d0, w, h);
+  RECT drect = dt.Scaled(Span(dt.ToStore(x, y), w, h));
   // Only the destination pixels the clip lets through are computed.
   RECT vis = Intersection(drect, ClipBox(dt.clip()));
   if (platform::Empty(vis)) return TRUE;
-  int dw = std::abs(w), dh = std::abs(h);
+  int dw = drect.right - drect.left, dh = drect.bottom - drect.top;
   const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
   auto pattern = [&](int px, int py) {
     std::uint32_t p = 0;
@@ -202,9 +201,9 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   if (srcDc != dst) st.emplace(*srcDc);
   const Surface* ss = srcDc == dst ? dt.surface() : st->surface();
   if (!ss) return FALSE;
-  POINT s0 = (srcDc == dst ? dt : *st).ToDevice(sx, sy);
-  RECT srect = Span(s0, sw, sh);
-  int aw = std::abs(sw), ah = std::abs(sh);
+  const Target& source = srcDc == dst ? dt : *st;
+  RECT srect = source.Scaled(Span(source.ToStore(sx, sy), sw, sh));
+  int aw = srect.right - srect.left, ah = srect.bottom - srect.top;
   bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
   SourceSampler src(*ss, srect, ss == dt.surface());
   Conversion conv{BitmapDepth(*srcDc), BitmapDepth(*dst), PixelFromColor(srcDc->state.bkColor),

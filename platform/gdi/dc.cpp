@@ -56,8 +56,13 @@ std::size_t CountDCs() {
   return DeviceContexts().Live();
 }
 
+RECT LogicalBounds(const Surface& surface) {
+  const int s = surface.Scale();
+  return RECT{0, 0, surface.Width() / s, surface.Height() / s};
+}
+
 Region EffectiveClip(const DeviceContext& dc, const Surface& surface) {
-  Region clip(surface.Bounds());
+  Region clip(LogicalBounds(surface));
   if (dc.kind == DcKind::Window) clip.Intersect(dc.systemClip);
   if (dc.state.clip) clip.Intersect(*dc.state.clip);
   return clip;
@@ -76,16 +81,20 @@ bool IntersectSimple(RECT& box, const Region& r) {
 
 const std::vector<RECT>& ClipRects(DeviceContext& dc, const Surface& surface) {
   ClipCache& c = dc.clipCache;
-  if (c.valid && c.width == surface.Width() && c.height == surface.Height()) return c.rects;
-  RECT box = surface.Bounds();
+  if (c.valid && c.width == surface.Width() && c.height == surface.Height() && c.scale == surface.Scale())
+    return c.rects;
+  RECT box = LogicalBounds(surface);
   bool simple = (dc.kind != DcKind::Window || IntersectSimple(box, dc.systemClip)) &&
                 (!dc.state.clip || IntersectSimple(box, *dc.state.clip));
   c.rects.clear();
   if (!simple) c.rects = EffectiveClip(dc, surface).Rects();
   else if (!Empty(box)) c.rects.push_back(box);
+  if (const int s = surface.Scale(); s != 1)
+    for (RECT& r : c.rects) r = RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
   c.valid = true;
   c.width = surface.Width();
   c.height = surface.Height();
+  c.scale = surface.Scale();
   return c.rects;
 }
 
@@ -125,10 +134,22 @@ Target::~Target() {
 
 LONG ClampCoord(long long v) { return static_cast<LONG>(std::clamp<long long>(v, -kCoordLimit, kCoordLimit)); }
 
-POINT Target::ToDevice(int x, int y) const {
+POINT Target::ToStore(int x, int y) const {
   const DcState& st = dc_.state;
   return POINT{ClampCoord(0LL + x - st.windowOrg.x + st.viewportOrg.x + dc_.base.x),
                ClampCoord(0LL + y - st.windowOrg.y + st.viewportOrg.y + dc_.base.y)};
+}
+
+RECT Target::Scaled(const RECT& r) const {
+  const long long s = scale();
+  if (s == 1) return r;
+  return RECT{ClampCoord(s * r.left), ClampCoord(s * r.top), ClampCoord(s * r.right), ClampCoord(s * r.bottom)};
+}
+
+POINT Target::ToDevice(int x, int y) const {
+  POINT p = ToStore(x, y);
+  RECT r = Scaled(RECT{p.x, p.y, p.x, p.y});
+  return POINT{r.left, r.top};
 }
 
 RECT Target::ToDevice(const RECT& r) const {
@@ -360,8 +381,8 @@ int GetDeviceCaps(HDC hdc, int index) {
   return WithDC(hdc, 0, [&](DeviceContext& dc) {
     Target t(dc);
     switch (index) {
-      case HORZRES: return t.surface() ? t.surface()->Width() : 0;
-      case VERTRES: return t.surface() ? t.surface()->Height() : 0;
+      case HORZRES: return t.surface() ? t.surface()->Width() / t.scale() : 0;
+      case VERTRES: return t.surface() ? t.surface()->Height() / t.scale() : 0;
       case BITSPIXEL: return 32;
       case PLANES: return 1;
       case LOGPIXELSX:

@@ -109,7 +109,7 @@ enum class DcKind { Memory, Window, Screen };
 // changes, so that each drawing call need not recompute them.
 struct ClipCache {
   bool valid = false;
-  int width = 0, height = 0;
+  int width = 0, height = 0, scale = 1;
   std::vector<RECT> rects;
 };
 
@@ -119,6 +119,8 @@ struct DeviceContext {
   std::shared_ptr<Surface> target;  // window backing store or screen; memory DCs use the bitmap's
   POINT base{};                     // window DCs: where device (client) 0, 0 lies in the backing store
   Region systemClip;                // window DCs: the visible part the window manager allows, store coordinates
+  // Store coordinates here and in the clip are logical pixels; the surface's scale maps them to
+  // its device pixels.
   DcState state;
   std::vector<DcState> saved;
   ClipCache clipCache;
@@ -147,8 +149,13 @@ class Target {
 
   Surface* surface() const { return surface_; }
   const std::vector<RECT>& clip() const { return *clip_; }
+  // Logical coordinates to logical store coordinates, and on to the surface's device pixels.
+  POINT ToStore(int x, int y) const;
+  RECT Scaled(const RECT& store) const;
   POINT ToDevice(int x, int y) const;
   RECT ToDevice(const RECT& r) const;
+  // Device pixels per logical pixel of the surface (1 without one).
+  int scale() const { return surface_ ? surface_->Scale() : 1; }
   void MarkWritten() { written_ = true; }
 
  private:
@@ -169,12 +176,18 @@ struct DrawScratch {
 };
 DrawScratch& Scratch();
 
-// The clip of a DC in device coordinates, surface bounds applied.
+// The clip of a DC in logical store coordinates, surface bounds applied.
 Region EffectiveClip(const DeviceContext& dc, const Surface& surface);
-// The same as rectangles, from the DC's cache; a clip of one rectangle costs no region arithmetic.
+// The surface's bounds in logical pixels.
+RECT LogicalBounds(const Surface& surface);
+// The same as rectangles of the surface's device pixels, from the DC's cache; a clip of one
+// rectangle costs no region arithmetic.
 const std::vector<RECT>& ClipRects(DeviceContext& dc, const Surface& surface);
 // The bounding box of clip rectangles (empty for none).
 RECT ClipBox(const std::vector<RECT>& clip);
+// A bitmap of width x height logical pixels at a scale (its surface has scale times the pixels
+// each way); null for a size no bitmap may have.
+HBITMAP MakeBitmap(int width, int height, int bpp, int scale = 1);
 // Converts a DIB section between its bits and its surface.
 void DibToSurface(BitmapData& bm);
 void SurfaceToDib(BitmapData& bm);

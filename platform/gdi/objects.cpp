@@ -202,8 +202,8 @@ int CopyOut(const T& value, int size, void* out) {
 
 BITMAP DescribeBitmap(const BitmapData& bm) {
   BITMAP b;
-  b.bmWidth = bm.surface->Width();
-  b.bmHeight = bm.surface->Height();
+  b.bmWidth = bm.surface->Width() / bm.surface->Scale();  // logical pixels
+  b.bmHeight = bm.surface->Height() / bm.surface->Scale();
   b.bmBitsPixel = static_cast<WORD>(bm.bitsPerPixel);
   b.bmWidthBytes = static_cast<LONG>(((static_cast<std::size_t>(b.bmWidth) * bm.bitsPerPixel + 15) / 16) * 2);
   if (bm.dibSection) {

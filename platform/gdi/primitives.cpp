@@ -211,7 +211,9 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   GdiLock lock(GdiMutex());
   const BrushData* b = ResolveBrush(brush);
   if (!rect || !b) return FALSE;
-  return Draw(hdc, [&](DeviceContext& dc, Target& t) { FrameDevice(t, dc.state, t.ToDevice(*rect), *b, 1, 1); });
+  return Draw(hdc, [&](DeviceContext& dc, Target& t) {
+    FrameDevice(t, dc.state, t.ToDevice(*rect), *b, t.scale(), t.scale());
+  });
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
@@ -252,7 +254,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
       if (brush) FillBrushDevice(t, st, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, *brush, st.rop2);
       return;
     }
-    int w = std::max(pen->width, 1);
+    int w = std::max(pen->width, 1) * t.scale();
     RECT inner{r.left + w, r.top + w, r.right - w, r.bottom - w};
     if (brush && !platform::Empty(inner)) FillBrushDevice(t, st, inner, *brush, st.rop2);
     BrushData penBrush{BS_SOLID, pen->color, nullptr};
@@ -301,8 +303,8 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Draw(hdc, [&](DeviceContext&, Target& t) {
     POINT p = t.ToDevice(x, y);
     if (!t.surface()->Contains(p.x, p.y) || !InClip(t.clip(), p.x, p.y)) return;
-    t.surface()->Row(p.y)[p.x] = PixelFromColor(color);
-    t.MarkWritten();
+    // The logical pixel's whole block of device pixels.
+    FillDevice(t, RECT{p.x, p.y, p.x + t.scale(), p.y + t.scale()}, PixelFromColor(color));
     result = color & 0xFFFFFF;
   });
   return result;
@@ -338,6 +340,7 @@ BOOL DrawRegion(HDC hdc, HRGN rgn, F&& f) {
   platform::Region region = r->region;
   return Draw(hdc, [&](DeviceContext& dc, Target& t) {
     POINT o = t.ToDevice(0, 0);
+    region.Scale(t.scale());
     region.Offset(o.x, o.y);
     f(dc, t, region);
   });
@@ -369,6 +372,8 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int w, int h) {
   return DrawRegion(hdc, rgn, [&](DeviceContext& dc, Target& t, const platform::Region& region) {
     const BrushData* b = ResolveBrush(brush);
     if (!b) return;
+    w *= t.scale();
+    h *= t.scale();
     // The frame is the region minus the region shrunk by w and h on every side.
     platform::Region shrunk = region;
     for (int dx = -w; dx <= w; dx += std::max(w, 1)) {

@@ -26,6 +26,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
   bool ownedByOther = other.top_ == other.owned_.data() && !other.owned_.empty();
   width_ = other.width_;
   height_ = other.height_;
+  scale_ = other.scale_;
   stride_ = other.stride_;
   owned_ = std::move(other.owned_);
   top_ = ownedByOther ? owned_.data() : other.top_;
@@ -42,6 +43,7 @@ void Surface::Fill(const RECT& r, std::uint32_t pixel) {
 
 void Surface::Resize(int width, int height, std::uint32_t fill) {
   Surface next(width, height, fill);
+  next.scale_ = scale_;
   int w = std::min(width_, next.width_), h = std::min(height_, next.height_);
   for (int y = 0; y < h; ++y) std::copy(Row(y), Row(y) + w, next.Row(y));
   *this = std::move(next);

@@ -34,6 +34,10 @@ class Surface {
   Surface& operator=(Surface&& other) noexcept;
 
   int Width() const { return width_; }
+  // Device pixels per logical pixel each way (1, 2 or 3): drawing maps logical coordinates onto
+  // scale x scale pixels. A surface's size is in device pixels.
+  int Scale() const { return scale_; }
+  void SetScale(int scale) { scale_ = scale; }
   int Height() const { return height_; }
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   RECT Bounds() const { return RECT{0, 0, width_, height_}; }
@@ -50,6 +54,7 @@ class Surface {
  private:
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 1;
   std::ptrdiff_t stride_ = 0;
   std::uint32_t* top_ = nullptr;
   std::vector<std::uint32_t> owned_;
