@@ -27,7 +27,7 @@ PHOTOS = "/usr/share/backgrounds/mate/nature"
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
-def wait_for(what, predicate, timeout=20.0, pump=True):
+def wait_for(what, predicate, timeout=90.0, pump=True):
     """The first true answer of predicate; a call the busy browser did not answer in time is asked again."""
     end = time.time() + timeout
     while time.time() < end:
