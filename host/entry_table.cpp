@@ -157,9 +157,9 @@ const std::string& EntryTable::problem(std::int32_t id) const {
   return s ? s->problem : none;
 }
 
-std::vector<ThumbnailJob> EntryTable::jobs_for_facts(Size box) const {
+std::vector<ThumbnailJob> EntryTable::jobs_for_facts(Size box, std::int32_t first, std::int32_t end) const {
   std::vector<ThumbnailJob> jobs;
-  for (std::int32_t id = 0; id < size(); ++id) {
+  for (std::int32_t id = std::max(first, 0); id < std::min(end, size()); ++id) {
     const Slot& s = m_slots[std::size_t(id)];
     if (s.removed || s.not_a_picture || !s.problem.empty()) continue;
     if (s.record && s.record->is_current(s.entry.size, s.entry.mtime)) continue;

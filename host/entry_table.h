@@ -66,8 +66,8 @@ class EntryTable {
   // Why the entry has no picture ("" when it has one or was not read yet).
   const std::string& problem(std::int32_t id) const;
 
-  // Jobs for the entries whose facts must be read: not catalogued, or changed since they were.
-  std::vector<ThumbnailJob> jobs_for_facts(Size box) const;
+  // Jobs for the entries in [first, end) whose facts must be read: not catalogued, or changed since they were.
+  std::vector<ThumbnailJob> jobs_for_facts(Size box, std::int32_t first = 0, std::int32_t end = INT32_MAX) const;
 
   struct Applied {
     std::vector<std::int32_t> changed;  // entries whose records changed

@@ -78,8 +78,12 @@ Result<void> ensure_control_registered() {
   if (!module) return Error{"The control module " + path + " cannot be loaded."};
   auto do_register = reinterpret_cast<PFN_DllRegisterServer>(GetProcAddress(module.get(), "DllRegisterServer"));
   if (!do_register) return Error{"The control module " + path + " cannot register itself."};
-  if (const HRESULT hr = do_register(); FAILED(hr))
-    return Error{"Registering the control module " + path + " failed: " + Reason(hr) + "."};
+  HRESULT hr = S_OK;
+  {
+    const platform::RegistryBatch batch;  // the module's dozens of keys in one write
+    hr = do_register();
+  }
+  if (FAILED(hr)) return Error{"Registering the control module " + path + " failed: " + Reason(hr) + "."};
   if (!IsFile(RegisteredModule()))
     return Error{"The control module " + path + " did not register " + kControlProgId + "."};
   return {};

@@ -176,6 +176,7 @@ bool BrowseSession::stop_folder() {
   m_scan.reset();
   m_scanning = false;
   m_reading = false;
+  m_facts_next.reset();
   m_resort_due = false;
   m_pool->cancel_pending();
   (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
@@ -190,6 +191,7 @@ void BrowseSession::poll() {
   if (m_in_poll) return;
   m_in_poll = true;
   take_scan_batches();
+  submit_facts();
   take_thumbnails();
   if (m_resort_due) reinsert_all();
   m_in_poll = false;
@@ -216,14 +218,30 @@ void BrowseSession::take_scan_batches() {
     m_status.progress = batch.progress.done ? std::string() : batch.progress.status_text();
     if (!batch.progress.done) continue;
     m_scanning = false;
-    // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for.
-    std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_options.base_cell);
-    if (!jobs.empty()) {
-      m_reading = true;
-      m_pool->submit(std::move(jobs), ThumbnailPool::Priority::Background);
-    }
+    m_facts_next = 0;
   }
 }
+
+void BrowseSession::submit_facts() {
+  // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for, handed to the
+  // workers a slice per message, so that no message of the window thread hands over the whole folder.
+  constexpr std::int32_t kSlice = 8192;
+  if (!m_facts_next || *m_facts_next >= m_table->size()) return;
+  const std::int32_t end = *m_facts_next + std::min(kSlice, m_table->size() - *m_facts_next);
+  std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_options.base_cell, *m_facts_next, end);
+  m_facts_next = end;
+  // Largest files first: the workers then finish together, not with one large picture left to the end.
+  const auto size_of = [this](const ThumbnailJob& j) { return m_table->folder_entry(std::int32_t(j.key))->size; };
+  std::stable_sort(jobs.begin(), jobs.end(),
+                   [&](const ThumbnailJob& a, const ThumbnailJob& b) { return size_of(a) > size_of(b); });
+  if (!jobs.empty()) {
+    m_reading = true;
+    m_pool->submit(std::move(jobs), ThumbnailPool::Priority::Background);
+  }
+  if (facts_to_submit()) post(kDeferred);
+}
+
+bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
 void BrowseSession::take_thumbnails() {
   std::vector<ThumbnailResult> results = m_pool->completed().drain();
@@ -236,7 +254,8 @@ void BrowseSession::take_thumbnails() {
       redraw(applied->changed);
     }
   }
-  if (m_reading && m_pool->outstanding() == 0 && m_pool->completed().size() == 0) {
+  if (m_reading && !m_scanning && !facts_to_submit() && m_pool->outstanding() == 0 &&
+      m_pool->completed().size() == 0) {
     m_reading = false;
     // The dimensions are known only now: an order by them is made again with every picture read.
     // Newly read facts move entries sorted by them: the dimensions, or the date taken.
@@ -407,7 +426,7 @@ void BrowseSession::move(const RECT& rect) { m_embedded->move(rect); }
 // ---- state ----
 
 bool BrowseSession::pending() const {
-  if (m_scanning || m_resort_due) return true;
+  if (m_scanning || m_resort_due || facts_to_submit()) return true;
   if (m_scan && m_scan->completed().size() > 0) return true;
   // Outstanding first: a worker queues its result before it counts the job as done.
   if (m_pool->outstanding() > 0 || m_pool->completed().size() > 0) return true;

@@ -130,6 +130,8 @@ class BrowseSession {
   static LRESULT CALLBACK EventProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void wire_callbacks();
   void take_scan_batches();
+  void submit_facts();
+  bool facts_to_submit() const;
   void take_thumbnails();
   void insert(std::span<const std::int32_t> ids);
   void reinsert_all();
@@ -156,6 +158,7 @@ class BrowseSession {
   bool m_recursive = false;
   bool m_scanning = false;
   bool m_reading = false;  // the pictures' facts were asked for and have not all come back
+  std::optional<std::int32_t> m_facts_next;  // after a scan: the next entry whose facts are to be asked for
   bool m_resort_due = false;
   bool m_in_poll = false;
   LONG m_selected = 0;  // the control's selection count, as of its last change

@@ -152,17 +152,55 @@ class Store {
     return ERROR_SUCCESS;
   }
 
-  // Runs a change under the file lock on the freshest tree and writes the result.
+  // Runs a change under the file lock on the freshest tree and writes the result; inside a batch the batch
+  // holds the lock and writes once at its end.
   template <class F>
   LONG Change(F&& change) {
-    std::string path = platform::RegistryFilePath();
-    MakeFolders(path);
-    int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (batch_depth_ > 0) {
+      LONG err = batch_error_ != ERROR_SUCCESS ? batch_error_ : Refresh();
+      return err == ERROR_SUCCESS ? change() : err;
+    }
+    const int lock = Lock();
     if (lock < 0) return ERROR_CANTWRITE;
-    ::flock(lock, LOCK_EX);
     LONG err = Refresh();
     if (err == ERROR_SUCCESS) err = change();
+    err = Write(err);
+    Unlock(lock);
+    return err;
+  }
+
+  void BeginBatch() {
+    if (batch_depth_++ > 0) return;
+    batch_lock_ = Lock();
+    batch_error_ = batch_lock_ < 0 ? ERROR_CANTWRITE : ERROR_SUCCESS;
+  }
+  void EndBatch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    if (batch_lock_ >= 0) {
+      (void)Write(batch_error_);
+      Unlock(batch_lock_);
+    }
+    batch_lock_ = -1;
+    dirty_ = false;
+  }
+  void MarkDirty() { dirty_ = true; }
+
+ private:
+  int Lock() {
+    const std::string path = platform::RegistryFilePath();
+    MakeFolders(path);
+    const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    return lock;
+  }
+  static void Unlock(int lock) {
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+  }
+  // Writes the changed tree after a change that answered err; answers the change's result or the write's.
+  LONG Write(LONG err) {
     if (err == ERROR_SUCCESS && dirty_) {
+      const std::string path = platform::RegistryFilePath();
       if (platform::WriteFileAtomically(path, Serialize()))
         stamp_ = StampOf(path);
       else
@@ -170,11 +208,10 @@ class Store {
       if (err != ERROR_SUCCESS) loaded_ = false;  // drop the unsaved change: the next access re-reads the file
     }
     dirty_ = false;
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
     return err;
   }
-  void MarkDirty() { dirty_ = true; }
+
+ public:
 
   Node* Find(const std::vector<std::string>& path) {
     Node* n = root_.get();
@@ -237,6 +274,9 @@ class Store {
   bool loaded_ = false;
   bool damaged_ = false;
   bool dirty_ = false;
+  int batch_depth_ = 0;
+  int batch_lock_ = -1;
+  LONG batch_error_ = ERROR_SUCCESS;
   std::unique_ptr<Node> root_ = std::make_unique<Node>();
 };
 
@@ -311,6 +351,18 @@ LONG RegistryWriteString(HKEY root, const std::string& path, const std::string& 
                       static_cast<DWORD>(value.size() + 1));
   RegCloseKey(k);
   return err;
+}
+
+RegistryBatch::RegistryBatch() {
+  Store& s = Store::Get();
+  std::lock_guard lock(s.mutex);
+  s.BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch() {
+  Store& s = Store::Get();
+  std::lock_guard lock(s.mutex);
+  s.EndBatch();
 }
 
 }  // namespace platform

@@ -70,4 +70,14 @@ std::string RegistryFilePath();
 // Convenience for platform code: the default REG_SZ value of root\path, or "" with false when missing.
 bool RegistryReadString(HKEY root, const std::string& path, const std::string& valueName, std::string& out);
 LONG RegistryWriteString(HKEY root, const std::string& path, const std::string& valueName, const std::string& value);
+
+// While one is alive, the changes of every thread reach the file together when it goes: one write under
+// one lock held throughout (a module registering itself sets dozens of values). Batches nest.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+};
 }  // namespace platform

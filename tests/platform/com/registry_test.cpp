@@ -28,6 +28,38 @@ std::string Query(HKEY k, const char* name) {
 
 using Registry = RegistryFileTest;
 
+TEST_F(Registry, ABatchWritesItsChangesOnceWhenItEnds) {
+  {
+    const platform::RegistryBatch outer;
+    {
+      const platform::RegistryBatch inner;  // batches nest: only the outer one writes
+      for (int i = 0; i < 20; ++i) {
+        const std::string key = "CLSID\\{B}\\Key" + std::to_string(i);
+        ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, key, "", "v" + std::to_string(i)), kOk);
+      }
+    }
+    std::string seen;
+    EXPECT_TRUE(platform::RegistryReadString(HKEY_CLASSES_ROOT, "CLSID\\{B}\\Key7", "", seen));
+    EXPECT_EQ(seen, "v7");  // the process reads its own changes at once
+    EXPECT_TRUE(FileBytes(file_).empty()) << "written before the batch ended";
+  }
+  const std::vector<char> written = FileBytes(file_);
+  ASSERT_FALSE(written.empty());
+  // Another process's view: the file alone holds every change.
+  const std::string copy = dir_ + "/copy";
+  std::filesystem::copy_file(file_, copy);
+  setenv("MOSARO_REGISTRY", copy.c_str(), 1);
+  for (int i = 0; i < 20; ++i) {
+    std::string value;
+    EXPECT_TRUE(platform::RegistryReadString(HKEY_CLASSES_ROOT, "CLSID\\{B}\\Key" + std::to_string(i), "", value));
+    EXPECT_EQ(value, "v" + std::to_string(i));
+  }
+  setenv("MOSARO_REGISTRY", file_.c_str(), 1);
+  // After the batch each change is written on its own again.
+  ASSERT_EQ(platform::RegistryWriteString(HKEY_CLASSES_ROOT, "CLSID\\{B}\\After", "", "x"), kOk);
+  EXPECT_NE(FileBytes(file_), written);
+}
+
 TEST_F(Registry, KeysAndValuesPersistInTheNamedFile) {
   HKEY k;
   DWORD disp = 0;
