@@ -189,17 +189,21 @@ std::size_t DesktopThumbnails::remove_stale_temporaries(std::chrono::seconds age
 Result<void> DesktopThumbnails::write_atomically(const std::string& folder, const std::string& target,
                                                  const Bitmap& bitmap, std::string_view file_path,
                                                  std::int64_t file_mtime, std::int64_t file_size, Size image) const {
-  if (auto made = make_folders(folder); !made) return made;
   std::string temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
+  if (fd < 0 && errno == ENOENT) {  // the folders are made once, not tried on every write
+    if (auto made = make_folders(folder); !made) return made;
+    temp = target + ".XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  }
   if (fd < 0) return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};
-  ::fchmod(fd, 0600);
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) {
     ::close(fd);
     ::unlink(temp.c_str());
     return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};
   }
+  std::setvbuf(f, nullptr, _IOFBF, 64 * 1024);  // a thumbnail in one or two writes
   PngTexts texts{{"Thumb::URI", uri_of(file_path)}, {"Thumb::MTime", std::to_string(file_mtime)}};
   if (file_size >= 0) texts.emplace_back("Thumb::Size", std::to_string(file_size));
   if (image.width > 0 && image.height > 0) {

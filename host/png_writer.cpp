@@ -1,6 +1,7 @@
 #include "host/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <memory>
@@ -55,6 +56,9 @@ void run(PngWrite& w, std::FILE* file, const Bitmap& bitmap, PngWriteOptions opt
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!w.texts.empty()) png_set_text(w.png, w.info, w.texts.data(), static_cast<int>(w.texts.size()));
   png_set_compression_level(w.png, options.level);
+  png_set_compression_strategy(w.png, options.strategy == PngStrategy::Rle           ? Z_RLE
+                                      : options.strategy == PngStrategy::HuffmanOnly ? Z_HUFFMAN_ONLY
+                                                                                     : Z_DEFAULT_STRATEGY);
   png_set_filter(w.png, PNG_FILTER_TYPE_BASE, filter_mask(options.filter));
   png_write_info(w.png, w.info);
   for (int y = 0; y < bitmap.height(); ++y) {

@@ -15,12 +15,15 @@ using PngTexts = std::vector<std::pair<std::string, std::string>>;
 
 enum class PngFilter { None, Sub, Up, Paeth, Adaptive };
 
-// The defaults were chosen with bench_host_png on the desktop backgrounds' thumbnails: the Up filter at level 1
-// writes about three times as fast as adaptive filtering at level 6, for files a fifth larger (figures in
-// the host's README).
+enum class PngStrategy { Default, Rle, HuffmanOnly };  // zlib's matching: full, runs only, none
+
+// The defaults were chosen with bench_host_png (figures in the host's README): the Up filter at level 1 with
+// zlib matching runs only writes the thumbnails of photographs fastest of all, at a size close to the best.
+
 struct PngWriteOptions {
   PngFilter filter = PngFilter::Up;
   int level = 1;  // zlib's 0 to 9
+  PngStrategy strategy = PngStrategy::Rle;
 };
 
 Result<void> write_png(std::FILE* file, const Bitmap& bitmap, const PngTexts& texts, PngWriteOptions options = {});

@@ -1,0 +1,165 @@
+// A folder of 10^6 small generated JPEGs shown end to end, as a program shows it: the session scans,
+// inserts, reads every picture and fills the desktop's cache while a message loop dispatches its wake-ups.
+// Measured: the time to the first screen of real thumbnails, to the end of the scan, to the last thumbnail;
+// the longest time one message kept the window thread busy (nothing else could be handled meanwhile); and
+// the memory of the whole program per entry.
+//
+// MOSARO_BENCH_BIG_FILES (default 1000000) pictures of 64x48 are made once into
+// $TMPDIR/mosaro-bench-big-<count>; the catalogue and caches are fresh each run. MOSARO_BENCH_THREADS sets
+// the workers.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/photo_folder.h"
+#include "host/session/browse_session.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/window/api.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 800;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::size_t rss_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::vector<std::uint8_t> read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The folder, made once: a few distinct pictures written under a million names, on several threads.
+std::string make_folder(std::size_t count) {
+  const std::string folder = bench_support::temp_root() + "/mosaro-bench-big-" + std::to_string(count);
+  const std::string done = folder + ".complete";
+  if (::access(done.c_str(), F_OK) == 0) return folder;
+  ::mkdir(folder.c_str(), 0700);
+  std::vector<std::vector<std::uint8_t>> variants;
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    const std::string one = folder + ".variant.jpg";
+    bench_support::write_photo(one, 64, 48, seed);
+    variants.push_back(read_all(one));
+    ::unlink(one.c_str());
+  }
+  const unsigned writers = 8;
+  std::vector<std::jthread> threads;
+  for (unsigned w = 0; w < writers; ++w) {
+    threads.emplace_back([&, w] {
+      for (std::size_t i = w; i < count; i += writers) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/p%07zu.jpg", i);
+        const auto& bytes = variants[i % variants.size()];
+        if (std::FILE* f = std::fopen((folder + name).c_str(), "wb")) {
+          std::fwrite(bytes.data(), 1, bytes.size(), f);
+          std::fclose(f);
+        }
+      }
+    });
+  }
+  threads.clear();
+  std::fclose(std::fopen(done.c_str(), "w"));
+  return folder;
+}
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(hwnd, msg, wp, lp); }
+
+// Every entry of the last drawn batch has its thumbnail in the cache.
+bool first_screen_shown(host::BrowseSession& session) {
+  const auto batch = session.host().last_batch();
+  if (batch.empty()) return false;
+  return std::all_of(batch.begin(), batch.end(), [&](std::int32_t id) { return session.host().slots().holds(id); });
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // figures as they come: the whole run takes long
+  const std::size_t count = bench_support::env_number("MOSARO_BENCH_BIG_FILES", 1000000);
+  auto t = Clock::now();
+  const std::string folder = make_folder(count);
+  std::printf("folder of %zu pictures ready in %.1f s: %s\n", count, seconds_since(t), folder.c_str());
+
+  const std::string place = bench_support::temp_root() + "/mosaro-bench-big-place";
+  bench_support::remove_tree(place);
+  ::mkdir(place.c_str(), 0700);
+  ::setenv("MOSARO_REGISTRY", (place + "/registry").c_str(), 1);
+  if (!platform::headless::Install({.width = kScreenW, .height = kScreenH, .virtualClock = false})) return 1;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = FrameProc;
+  wc.lpszClassName = "MosaroBigFolderBench";
+  RegisterClass(&wc);
+  HWND frame = CreateWindowEx(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, kScreenW, kScreenH, HWND(),
+                              HMENU(), HINSTANCE(), nullptr);
+  host::SessionOptions options;
+  options.catalogue_path = place + "/catalogue.db";
+  options.desktop_root = place + "/thumbnails";
+  options.threads = bench_support::threads();
+  auto made = host::BrowseSession::create(frame, {0, 0, kScreenW, kScreenH}, options);
+  if (!made) {
+    std::fprintf(stderr, "%s\n", made.error().message.c_str());
+    return 1;
+  }
+  std::unique_ptr<host::BrowseSession> session = std::move(*made);
+  const std::size_t rss_before = rss_bytes();
+
+  t = Clock::now();
+  if (!session->open_folder(folder)) return 1;
+  double first_screen = -1, scanned = -1, longest = 0;
+  std::size_t rss_scanned = 0, messages = 0;
+  for (;;) {
+    MSG msg;
+    bool handled = false;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+      const auto begin = Clock::now();
+      DispatchMessage(&msg);
+      longest = std::max(longest, seconds_since(begin));
+      handled = true;
+      ++messages;
+    }
+    if (first_screen < 0 && first_screen_shown(*session)) {
+      first_screen = seconds_since(t);
+      std::printf("  first screen of thumbnails at %.2f s\n", first_screen);
+    }
+    if (scanned < 0 && std::size_t(session->table().size()) == count &&
+        !session->status().progress.starts_with("Scanning")) {
+      scanned = seconds_since(t);
+      rss_scanned = rss_bytes();
+      std::printf("  scan and insert done at %.2f s; longest message so far %.1f ms; RSS per entry %.0f bytes\n",
+                  scanned, longest * 1000, double(rss_scanned - rss_before) / double(count));
+    }
+    if (scanned >= 0 && !session->pending()) break;
+    if (!handled) session->wait(std::chrono::milliseconds(5));
+  }
+  const double last = seconds_since(t);
+  const std::size_t rss_end = rss_bytes();
+  std::printf("entries                       %zu (%s)\n", std::size_t(session->table().size()),
+              session->status().entries.c_str());
+  std::printf("workers                       %u\n", bench_support::threads());
+  std::printf("first screen of thumbnails    %.2f s\n", first_screen);
+  std::printf("scan and insert done          %.2f s\n", scanned);
+  std::printf("last thumbnail                %.2f s (%.0f thumbnails/s)\n", last, double(count) / last);
+  std::printf("longest window-thread message %.1f ms (of %zu messages)\n", longest * 1000, messages);
+  std::printf("RSS per entry                 %.0f bytes after the scan, %.0f at the end (%.0f MB in all)\n",
+              double(rss_scanned - rss_before) / double(count), double(rss_end - rss_before) / double(count),
+              double(rss_end) / 1e6);
+  session.reset();
+  DestroyWindow(frame);
+  platform::headless::Reset();
+  bench_support::remove_tree(place);
+  return 0;
+}
