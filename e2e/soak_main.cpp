@@ -176,9 +176,9 @@ class Soak {
   }
 
   // Every window of the browser's but its main one: message boxes and prompts (titled) and menus
-  // and tips (untitled). A Delete question is answered Yes (for a few files), No or Escape; every
-  // other dialog Escape (none of them leads somewhere else); a menu gets Escape or a click on one
-  // of its items.
+  // and tips (untitled). A Delete question is answered Yes (for a few files) or No; every other
+  // dialog Escape, then Return (none of them leads somewhere else); a menu gets Escape or a click on
+  // one of its items.
   void AnswerDialogs() {
     for (int round = 0; round < 4; ++round) {
       const xtest::Window main = browser_->Window();
@@ -201,18 +201,24 @@ class Soak {
           Xdotool({"key", "Escape"});
         }
       } else {
-        if (!probe_->OverrideRedirect(w)) probe_->Focus(w);
+        // The keys go to the dialog: xdotool gives it the focus and waits until it has it.
+        const std::vector<std::string> focus{"windowfocus", "--sync", std::to_string(w)};
+        auto focused = [&](std::vector<std::string> keys) {
+          keys.insert(keys.begin(), focus.begin(), focus.end());
+          return keys;
+        };
         if (title == "Delete" && OnOwnFolder()) {
-          // Yes for a few files while most are still shown, so the folder does not empty early.
-          static const std::vector<std::vector<std::string>> kAnswers = {
-              {"key", "Return"}, {"key", "Escape"}, {"key", "Left", "key", "Return"}};
-          const std::size_t choices = FewSelected() ? kAnswers.size() : 2;
-          const auto& a = kAnswers[rng_() % choices];
-          Note(-1, "answer \"" + title + "\": " + a[1] + (a.size() > 2 ? "+" + a[3] : ""));
-          Xdotool(a);
+          // No (the default button), or Yes for a few files while most are still shown, so the
+          // folder does not empty early. (Escape does not answer a question without Cancel.)
+          const bool yes = FewSelected() && rng_() % 2 == 0;
+          Note(-1, "answer \"" + title + "\": " + (yes ? "Yes" : "No"));
+          Xdotool(focused(yes ? std::vector<std::string>{"key", "Left", "key", "Return"}
+                              : std::vector<std::string>{"key", "Return"}));
         } else {
-          Note(-1, "answer \"" + title + "\": Escape");
-          Xdotool({"key", "Escape"});
+          // Escape first; a dialog still open a round later (a box with no Cancel) gets Return.
+          const char* key = round % 2 == 0 ? "Escape" : "Return";
+          Note(-1, "answer \"" + title + "\": " + key);
+          Xdotool(focused({"key", key}));
         }
       }
       xtest::PollUntil([&] { return !probe_->Viewable(w); }, 2000);
