@@ -215,19 +215,27 @@ Result<DecodedPicture> decode_bmp(std::FILE* file, const Size* box) {
   if (box == nullptr) return out;
   if (beyond_pixel_cap(h.width, h.height)) return format_error("BMP", kTooLarge);
   out.decoded = {f.width, f.height};
-  AreaDownscaler scaler(out.decoded, fit_in_box(out.decoded, *box));
+  const Size target = fit_in_box(out.decoded, *box);
   if (h.compression == kRle8 || h.compression == kRle4) {
     auto indices = expand_rle(file, h);
     if (!indices) return indices.error();
+    AreaDownscaler scaler(out.decoded, target);
     std::vector<std::uint8_t> bgra(std::size_t(h.width) * 4);
     for (std::int64_t y = 0; y < h.height; ++y) {
       const std::uint8_t* row = &(*indices)[std::size_t(h.top_down ? y : h.height - 1 - y) * std::size_t(h.width)];
       for (std::int64_t x = 0; x < h.width; ++x) std::memcpy(&bgra[std::size_t(x) * 4], h.palette[row[x]].data(), 4);
       scaler.push_row(bgra);
     }
-  } else if (auto rows = read_rows(file, h, scaler); !rows) {
-    return rows.error();
+    out.thumbnail = scaler.take();
+    return out;
   }
+  // Every row must be in the file: a short file is refused before its rows are allocated.
+  const std::uint64_t stride = (std::uint64_t(h.width) * std::uint64_t(h.bits) + 31) / 32 * 4;
+  if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) < 0 ||
+      std::uint64_t(std::ftell(file)) < h.pixels_at + stride * std::uint64_t(h.height))
+    return truncated();
+  AreaDownscaler scaler(out.decoded, target);
+  if (auto rows = read_rows(file, h, scaler); !rows) return rows.error();
   out.thumbnail = scaler.take();
   return out;
 }

@@ -19,7 +19,8 @@ Result<std::vector<std::uint8_t>> read_whole_file(std::FILE* file, std::string_v
 }
 
 bool beyond_pixel_cap(std::int64_t width, std::int64_t height) {
-  return width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMaxDecodePixels;
+  return width <= 0 || height <= 0 || width > kMaxDecodeSide || height > kMaxDecodeSide ||
+         std::uint64_t(width) * std::uint64_t(height) > kMaxDecodePixels;
 }
 
 Error format_error(std::string_view format, std::string_view message) {

@@ -21,7 +21,11 @@ inline constexpr long kMaxWholeFileBytes = 256L * 1024 * 1024;
 // The file from its start; an Error "<format>: ..." when it is too large or cannot be read.
 Result<std::vector<std::uint8_t>> read_whole_file(std::FILE* file, std::string_view format);
 
-// More pixels than the decoders may produce (codecs::kMaxDecodePixels), or a side that is not positive.
+// Longer sides are refused even within the pixel cap: the downscaler keeps a table entry per source column.
+inline constexpr std::int64_t kMaxDecodeSide = 1 << 20;
+
+// More pixels than the decoders may produce (codecs::kMaxDecodePixels), a side longer than kMaxDecodeSide, or
+// a side that is not positive.
 bool beyond_pixel_cap(std::int64_t width, std::int64_t height);
 
 // "<format>: <message>".

@@ -486,6 +486,9 @@ TEST(HostilePictures, ClaimsOfHugeSizesAndEndlessDirectories) {
        60000, "too large"},
       // A few hundred bytes of runs cannot hold four million rows.
       {"bmp rle claiming 4 million rows", [&] { auto b = rle; b[22] = 0x08, b[23] = 0, b[24] = 0x40, b[25] = 0; return b; }, 16, "too large"},
+      // Within the pixel cap, but a row longer than any picture's: refused before the scaler's column table.
+      {"bmp 33 million pixels wide", [&] { auto b = bmp; b[18] = 0, b[19] = 0, b[20] = 0, b[21] = 2, b[22] = 1, b[23] = 0; return b; },
+       1 << 25, "too large"},
       {"bmp rows past the end", [&] { auto b = bmp; b[10] = 0, b[11] = 0, b[12] = 0, b[13] = 0x40; return b; }, 16, "truncated"},
   };
   for (const auto& c : cases) {
