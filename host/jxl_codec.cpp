@@ -4,6 +4,7 @@
 // more than a bounded amount.
 #include <jxl/decode.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,11 +13,14 @@
 #include "host/codecs.h"
 #include "host/colour_convert.h"
 #include "host/decode_support.h"
+#include "host/exif.h"
 
 namespace host::codecs {
 namespace {
 
 constexpr std::size_t kMaxDecoderBytes = std::size_t(3) << 30;
+constexpr std::size_t kExifChunk = 4096;
+constexpr std::size_t kMaxExifBytes = 1u << 20;
 
 struct Budget {
   std::size_t used = 0;
@@ -72,11 +76,51 @@ struct Decode {
   std::vector<std::uint8_t> icc;
   std::vector<std::uint8_t> pixels;
   Size size;
+  std::vector<std::uint8_t> exif;  // the Exif box, while and after it is read
+  bool in_exif = false;
 };
+
+// The Exif box is complete once the decoder moves on: what it left unused is cut off.
+void finish_exif(JxlDecoder* dec, Decode& d) {
+  if (!d.in_exif) return;
+  d.exif.resize(d.exif.size() - std::min(d.exif.size(), JxlDecoderReleaseBoxBuffer(dec)));
+  d.in_exif = false;
+}
+
+void start_box(JxlDecoder* dec, Decode& d) {
+  finish_exif(dec, d);
+  JxlBoxType type{};
+  if (!d.exif.empty() || JxlDecoderGetBoxType(dec, type, JXL_TRUE) != JXL_DEC_SUCCESS || std::memcmp(type, "Exif", 4) != 0)
+    return;
+  d.exif.resize(kExifChunk);
+  d.in_exif = JxlDecoderSetBoxBuffer(dec, d.exif.data(), d.exif.size()) == JXL_DEC_SUCCESS;
+  if (!d.in_exif) d.exif.clear();
+}
+
+void grow_exif(JxlDecoder* dec, Decode& d) {
+  const std::size_t used = d.exif.size() - std::min(d.exif.size(), JxlDecoderReleaseBoxBuffer(dec));
+  if (d.exif.size() >= kMaxExifBytes) {  // no real Exif block is this large: left out
+    d.exif.clear();
+    d.in_exif = false;
+    return;
+  }
+  d.exif.resize(d.exif.size() * 2);
+  if (JxlDecoderSetBoxBuffer(dec, d.exif.data() + used, d.exif.size() - used) != JXL_DEC_SUCCESS) d.exif.clear(), d.in_exif = false;
+}
+
+// The camera's facts from the Exif box (which starts with the offset of its TIFF header).
+PictureMetadata exif_metadata(const std::vector<std::uint8_t>& box) {
+  if (box.size() < 4) return {};
+  const std::size_t offset = std::size_t(box[0]) << 24 | std::size_t(box[1]) << 16 | std::size_t(box[2]) << 8 | box[3];
+  if (offset > box.size() - 4) return {};
+  return read_exif(std::span(box).subspan(4 + offset)).metadata;
+}
 
 Result<void> run(JxlDecoder* dec, const Size* box, DecodedPicture& out, Decode& d) {
   for (;;) {
-    switch (JxlDecoderProcessInput(dec)) {
+    const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+    if (status != JXL_DEC_BOX_NEED_MORE_OUTPUT && status != JXL_DEC_BOX) finish_exif(dec, d);
+    switch (status) {
       case JXL_DEC_ERROR: return format_error("JPEG XL", "the file is damaged");
       case JXL_DEC_NEED_MORE_INPUT: return format_error("JPEG XL", kTruncated);
       case JXL_DEC_BASIC_INFO: {
@@ -120,6 +164,8 @@ Result<void> run(JxlDecoder* dec, const Size* box, DecodedPicture& out, Decode& 
           return format_error("JPEG XL", "the file is damaged");
         break;
       }
+      case JXL_DEC_BOX: start_box(dec, d); break;
+      case JXL_DEC_BOX_NEED_MORE_OUTPUT: grow_exif(dec, d); break;
       case JXL_DEC_FULL_IMAGE:
       case JXL_DEC_SUCCESS: return {};
       default: break;
@@ -136,16 +182,19 @@ Result<DecodedPicture> decode_jxl(std::FILE* file, const Size* box) {
   const JxlMemoryManager memory{&budget, counted_alloc, counted_free};
   const std::unique_ptr<JxlDecoder, DecoderFree> dec(JxlDecoderCreate(&memory));
   if (!dec) return format_error("JPEG XL", "the decoder cannot start");
-  const int events = JXL_DEC_BASIC_INFO | (box != nullptr ? JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE : 0);
+  const int events =
+      JXL_DEC_BASIC_INFO | (box != nullptr ? JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE | JXL_DEC_BOX : 0);
   if (JxlDecoderSubscribeEvents(dec.get(), events) != JXL_DEC_SUCCESS ||
       JxlDecoderSetInput(dec.get(), data->data(), data->size()) != JXL_DEC_SUCCESS)
     return format_error("JPEG XL", "the decoder cannot start");
   JxlDecoderCloseInput(dec.get());
+  (void)JxlDecoderSetDecompressBoxes(dec.get(), JXL_TRUE);  // Exif may be stored brotli-compressed
   DecodedPicture out;
   Decode d;
   if (auto done = run(dec.get(), box, out, d); !done) return done.error();
   if (box == nullptr) return out;
   if (d.pixels.empty()) return format_error("JPEG XL", "the file holds no picture");
+  out.metadata = exif_metadata(d.exif);
   out.decoded = d.size;
   const Size target = fit_in_box(d.size, *box);
   const bool grey = d.pixel.num_channels == 2;

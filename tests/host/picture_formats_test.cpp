@@ -234,10 +234,12 @@ TEST(CameraFacts, ReadFromEveryKindOfFile) {
   const std::pair<const char*, Maker> makers[] = {
       {"jpeg", [&](auto&, auto& out) { host_test::write_jpeg(out, 96, 64, {.exif = host_test::camera_exif()}); }},
       {"heif", [&](auto&, auto& out) { program({"heif-enc", "-q", "90", "-o", "{out}", "{src}"})(jpeg, out); }},
+      // cjxl keeps a JPEG's EXIF block in an Exif box (compressed) when it recompresses the JPEG.
+      {"jxl", [&](auto&, auto& out) { program({"cjxl", "{src}", "{out}"})(jpeg, out); }},
       {"tiff", [](auto&, auto& out) { host_test::write_tiff_grey_rgb(out, 16, 8, 100, false, true); }},
       {"dng", [](auto&, auto& out) { host_test::write_dng(out, 64, 32); }},
   };
-  const PictureMetadata* expected[] = {&everything, &everything, &camera_and_date, &camera_and_date};
+  const PictureMetadata* expected[] = {&everything, &everything, &everything, &camera_and_date, &camera_and_date};
   for (std::size_t i = 0; i < std::size(makers); ++i) {
     SCOPED_TRACE(makers[i].first);
     const std::string out = dir.file(std::string(makers[i].first) + ".picture");

@@ -33,6 +33,7 @@ Settings changed_settings() {
   s.view.show_flags = SHOW_NAME | SHOW_KEYWORDS | SHOW_ANNOTATION | SHOW_BYTES;  // no thumbnails
   s.view.size_percent = 250;
   s.view.sort = {host::SortKey::Dimensions, true};
+  s.view.date_taken = false;
   s.view.font = host::FontChoice{"DejaVu Sans", 15, true};
   s.folder = "/home/ann/Pictures/2024 trip";
   return s;
@@ -50,6 +51,7 @@ TEST(BrowseSettings, WrittenAndReadBack) {
   EXPECT_EQ(files, 1);
   EXPECT_NE(read_file(path).find("sort=dimensions:desc\n"), std::string::npos);
   EXPECT_NE(read_file(path).find("thumbnails=0\n"), std::string::npos);
+  EXPECT_NE(read_file(path).find("date=modified\n"), std::string::npos);
 }
 
 TEST(BrowseSettings, NoFieldShownIsKeptAsSuch) {
@@ -74,6 +76,7 @@ TEST(BrowseSettings, DamagedValuesKeepTheirDefaults) {
       {"size=9"},           {"size=501"},          {"sort=colour"},      {"sort=name:sideways"},
       {"folder=relative/x"}, {"font=Sans"},         {"font=Sans,0"},      {"font=,12"},
       {"mode=1.5"},         {"thumbnails=2"},      {"font=Sans,12,heavy"}, {"fields=,"},
+      {"date=sometimes"},   {"date="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
