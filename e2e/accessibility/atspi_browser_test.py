@@ -78,8 +78,29 @@ class Session:
         return p
 
     def start_bus(self):
-        self.spawn([LAUNCHER, "--launch-immediately"])
+        # The launcher puts the bus's socket in $XDG_RUNTIME_DIR/at-spi (else in ~/.cache): a folder
+        # of this session's own, so sessions running side by side do not take each other's bus.
+        runtime = os.path.join(self.tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.spawn([LAUNCHER, "--launch-immediately"], env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
         wait_for("the accessibility bus", self.bus_running, pump=False)
+        # The registry is started on first use; start it before anyone (the client library, the
+        # browser) asks for it, so a slow machine's start-up is not taken for a missing registry.
+        address = wait_for("the accessibility bus's address", self.bus_address, pump=False)
+        wait_for("the registry", lambda: subprocess.run(
+            ["dbus-send", "--bus=" + address, "--print-reply", "--reply-timeout=20000", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.StartServiceByName", "string:org.a11y.atspi.Registry",
+             "uint32:0"], capture_output=True).returncode == 0, pump=False)
+
+    @staticmethod
+    def bus_address():
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=20000", "--dest=org.a11y.Bus",
+                            "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True, text=True)
+        for line in r.stdout.splitlines():
+            line = line.strip()
+            if line.startswith("string "):
+                return line[len("string "):].strip('"')
+        return None
 
     @staticmethod
     def bus_running():

@@ -91,7 +91,13 @@ class Connection {
     BusPtr bus = Connect();
     if (!bus) return;
     bus_ = bus.get();
-    if (!Register()) {
+    // The registry may still be starting (it is started on first use): a few tries a second apart.
+    bool registered = false;
+    for (int attempt = 0; attempt < 5 && !registered && !Stopping(); ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+      registered = Register();
+    }
+    if (!registered) {
       bus_ = nullptr;
       return;
     }
@@ -141,12 +147,21 @@ class Connection {
     return bus;
   }
 
+  bool Stopping() {
+    std::lock_guard lock(mu_);
+    return stopping_;
+  }
+
+  // Publishes the objects (once) and embeds the application in the registry.
   bool Register() {
     const char* unique = nullptr;
     if (sd_bus_get_unique_name(bus_, &unique) < 0 || !unique) return false;
     Identity().uniqueName = unique;
-    if (sd_bus_add_fallback(bus_, nullptr, "/org/a11y/atspi/accessible", &Connection::OnCall, this) < 0) return false;
-    if (sd_bus_add_object(bus_, nullptr, "/org/a11y/atspi/cache", &Connection::OnCache, this) < 0) return false;
+    if (!published_) {
+      if (sd_bus_add_fallback(bus_, nullptr, "/org/a11y/atspi/accessible", &Connection::OnCall, this) < 0) return false;
+      if (sd_bus_add_object(bus_, nullptr, "/org/a11y/atspi/cache", &Connection::OnCache, this) < 0) return false;
+      published_ = true;
+    }
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     int r = sd_bus_call_method(bus_, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed", &error,
@@ -294,6 +309,7 @@ class Connection {
   int wakeFd_ = -1;
   std::atomic<bool> registered_{false};
   sd_bus* bus_ = nullptr;  // the connection's thread's, lent to the window thread during a call
+  bool published_ = false;
   std::mutex mu_;
   bool stopping_ = false;
   std::deque<SignalOut> signals_;
