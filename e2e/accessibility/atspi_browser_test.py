@@ -175,6 +175,14 @@ class BrowserAccessibility(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.s = Session()
+        try:
+            cls.start()
+        except BaseException:
+            cls.s.close()  # no program may outlive the test (ctest waits for its output to close)
+            raise
+
+    @classmethod
+    def start(cls):
         cls.s.start_bus()
         cls.folder = os.path.join(cls.s.tmp, "pictures")
         os.makedirs(cls.folder)
