@@ -160,6 +160,12 @@ void BrowseE2E::ClickElement(const std::string& name, int button) {
   ASSERT_TRUE(browser_->Click(ProgramRun::Centre(layout_.at(name)), button));
 }
 
+bool BrowseE2E::Keys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args{"key", "--delay", "40"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return Xdotool(args) == 0;
+}
+
 void BrowseE2E::PointerAway() {
   // The bottom right corner of the screen, outside every window the tests make.
   Xdotool({"mousemove", std::to_string(kScreenW - 2), std::to_string(kScreenH - 2)});

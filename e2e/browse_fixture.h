@@ -57,6 +57,9 @@ class BrowseE2E : public ::testing::Test {
 
   // xdotool over a reported element: a click in its middle.
   void ClickElement(const std::string& name, int button = 1);
+  // xdotool presses the keys (xdotool key names, "ctrl+c" for chords) one after another, into the
+  // window that has the keyboard.
+  bool Keys(const std::vector<std::string>& keys);
   // The pointer off the browser's window, so no name tip covers the pictures.
   void PointerAway();
 

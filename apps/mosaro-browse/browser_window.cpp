@@ -16,13 +16,18 @@ namespace browse {
 namespace {
 
 constexpr const char* kClassName = "MosaroBrowser";
-constexpr int kScrollBarId = 1000;  // the control's own scroll bar
+// The control's own child windows: its scroll bar, and the size bar's edit and Font button.
+constexpr int kScrollBarId = 1000;
+constexpr int kSizeEditId = 1005;
+constexpr int kFontButtonId = 1006;
 // Commands the control's keyboard handling sends its parent: Tab, and Delete with or without Shift
 // or Control.
 constexpr int kControlTab = 1049;
 constexpr int kControlDelete = 1000;
 constexpr int kControlShiftDelete = 1070;
 constexpr int kControlCtrlDelete = 1098;
+// Posted to itself: the keyboard back to the control once the control's own handler returned.
+constexpr int kFocusControlId = 3100;
 
 void register_class(WNDPROC proc) {
   WNDCLASS wc{};
@@ -98,7 +103,15 @@ void BrowserWindow::wire_callbacks() {
   };
   cb.font_button_clicked = [this] {
     if (m_actions->choose_font()) changed();
+    // The keys go on moving through the pictures, as after the tool row's choices.
+    PostMessage(m_hwnd, WM_COMMAND, MAKEWPARAM(kFocusControlId, 0), 0);
   };
+  // A size chosen in the size bar or an order chosen by a heading: the tool row shows it at once and
+  // the settings keep it.
+  m_session->set_view_callback([this] {
+    show_tool_state();
+    changed();
+  });
   m_session->set_status_callback([this](const host::SessionStatus&) {
     show_status();
     m_layout.state_changed(view_state());
@@ -210,6 +223,7 @@ void BrowserWindow::on_command(int id) {
       m_actions->delete_selected();
       break;
     case kControlTab: SetFocus(m_tools->folder_edit()); break;
+    case kFocusControlId: SetFocus(m_session->control_window()); break;
     default: break;
   }
 }
@@ -430,8 +444,12 @@ std::vector<LayoutElement> BrowserWindow::layout_elements() const {
   std::vector<LayoutElement> elements{{"control", rect_in_client_of(m_session->control_window(), m_hwnd)},
                                       {"status", rect_in_client_of(m_status, m_hwnd)}};
   for (LayoutElement& e : m_tools->elements()) elements.push_back(std::move(e));
-  if (const HWND bar = GetDlgItem(m_session->control_window(), kScrollBarId); IsWindow(bar)) {
-    elements.push_back({"scrollbar", rect_in_client_of(bar, m_hwnd)});
+  const std::pair<int, const char*> control_children[] = {
+      {kScrollBarId, "scrollbar"}, {kSizeEditId, "size-edit"}, {kFontButtonId, "font"}};
+  for (const auto& [id, name] : control_children) {
+    if (const HWND child = GetDlgItem(m_session->control_window(), id); IsWindow(child)) {
+      elements.push_back({name, rect_in_client_of(child, m_hwnd)});
+    }
   }
   return elements;
 }

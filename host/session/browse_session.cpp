@@ -137,11 +137,16 @@ void BrowseSession::wire_callbacks() {
     m_view.sort = order;
     m_resort_due = true;
     post(kDeferred);
+    if (m_on_view) m_on_view();
   };
   cb.redraw = [this](std::span<const std::int32_t> ids) { redraw(ids); };
   cb.status = [this](const std::string& message) { report(message); };
   cb.selection_changed = [this] { selection_changed(); };
-  cb.size_percent_changed = [this](LONG percent) { m_view.size_percent = percent; };
+  cb.size_percent_changed = [this](LONG percent) {
+    const bool changed = percent != m_view.size_percent;
+    m_view.size_percent = percent;
+    if (changed && m_on_view) m_on_view();
+  };
 }
 
 // ---- folders ----

@@ -98,6 +98,9 @@ class BrowseSession {
   const SessionStatus& status() const { return m_status; }
   // Called on the window thread whenever the status changes.
   void set_status_callback(std::function<void(const SessionStatus&)> callback);
+  // Called on the window thread when the user changed the view inside the control (the size bar's
+  // percent, the sort order by a click on a heading), after view() took the change.
+  void set_view_callback(std::function<void()> callback) { m_on_view = std::move(callback); }
   // A problem of the program's own (a failed open, say), shown as the last error.
   void report(const std::string& message);
 
@@ -145,6 +148,7 @@ class BrowseSession {
   ViewSettings m_view;
   SessionStatus m_status;
   std::function<void(const SessionStatus&)> m_on_status;
+  std::function<void()> m_on_view;
 
   std::unique_ptr<Catalogue> m_catalogue;
   std::unique_ptr<EntryTable> m_table;

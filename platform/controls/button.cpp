@@ -2,6 +2,8 @@
 // released over themselves (mouse) or on Space (keyboard); BS_OWNERDRAW buttons ask the parent to
 // draw them with WM_DRAWITEM. A subclass may take over painting completely (WM_PAINT and
 // WM_ERASEBKGND of its own), as a pop-up tip built on this class does.
+#include <algorithm>
+
 #include "platform/accessibility/api.h"
 #include "platform/controls/control_base.h"
 #include "platform/controls/standard_classes.h"
@@ -95,8 +97,12 @@ void Button::Paint() {
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (focused_) {
+    // Round the text, inside the edges: a small button's focus rectangle must not cross its label.
     RECT f = face;
-    InflateRect(&f, -4, -4);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    const int room = (face.bottom - face.top - tm.tmHeight) / 2;
+    InflateRect(&f, -std::clamp(room, 1, 4), -std::clamp(room, 1, 4));
     DrawFocusRect(dc, &f);
   }
 }

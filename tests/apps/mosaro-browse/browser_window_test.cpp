@@ -233,6 +233,21 @@ TEST_F(BrowserTest, SettingsAreWrittenOnChangeAndOnCloseAndReadBack) {
   EXPECT_EQ(r.right - r.left, 700);
 }
 
+// What the user changes inside the control reaches the tool row at once and the settings file after
+// the pause, without waiting for the window to close.
+TEST_F(BrowserTest, ViewChangesMadeInTheControlAreShownAndKept) {
+  start();
+  window->session().host().SetSizePercent(150);  // as the control's size bar does
+  window->session().callbacks().resort(host::SortOrder{host::SortKey::Date, true});  // as a heading click does
+  EXPECT_EQ(window_text(window->tool_row().window(browse::kSortButtonId)), "Sort: Date (down)");
+  platform::headless::Advance(browse::kSaveDelay + 10);
+  const std::string ini = read_file(settings_file());
+  EXPECT_NE(ini.find("size=150\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("sort=date:desc\n"), std::string::npos) << ini;
+  settle();
+  EXPECT_EQ(window->session().view().sort, (host::SortOrder{host::SortKey::Date, true}));
+}
+
 TEST_F(BrowserTest, DamagedSettingsFileGivesTheDefaults) {
   ::mkdir(dir.file("config").c_str(), 0700);
   ::mkdir(dir.file("config/mosaro").c_str(), 0700);
