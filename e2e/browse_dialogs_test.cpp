@@ -16,7 +16,7 @@ TEST_F(BrowseE2E, AfterAFontIsChosenTheFontButtonLooksAsAtAFreshStart) {
   ClickElement("font");
   PointerAway();
   // The dialog has the keyboard: a family further down the list, and Enter for OK.
-  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") != 0; }, 10000)) << "the font dialog";
+  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Font"); }, 10000)) << "the font dialog";
   ASSERT_TRUE(Keys({"Down", "Down", "Return"}));
   ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, 10000)) << "the dialog closed";
   Surface after = ShotAfter(before, "font-chosen");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace e2e {
 
@@ -164,6 +165,16 @@ bool BrowseE2E::Keys(const std::vector<std::string>& keys) {
   std::vector<std::string> args{"key", "--delay", "40"};
   args.insert(args.end(), keys.begin(), keys.end());
   return Xdotool(args) == 0;
+}
+
+bool BrowseE2E::DialogShown(const std::string& title) {
+  const xtest::Window w = probe_->FindByTitle(title);
+  if (w == 0 || !probe_->Viewable(w)) return false;
+  const RECT r = probe_->ScreenRectOf(w);
+  auto first = probe_->Capture(r);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto second = probe_->Capture(r);
+  return first && second && first->Width() > 0 && SamePixels(*first, first->Bounds(), *second, second->Bounds());
 }
 
 void BrowseE2E::PointerAway() {

@@ -60,6 +60,9 @@ class BrowseE2E : public ::testing::Test {
   // xdotool presses the keys (xdotool key names, "ctrl+c" for chords) one after another, into the
   // window that has the keyboard.
   bool Keys(const std::vector<std::string>& keys);
+  // Whether a window with this title is on the screen, drawn and holding still (a dialog that is
+  // ready for keys).
+  bool DialogShown(const std::string& title);
   // The pointer off the browser's window, so no name tip covers the pictures.
   void PointerAway();
 

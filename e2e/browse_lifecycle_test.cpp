@@ -1,5 +1,7 @@
 // Closing the browser's window ends it with status 0 and leaves its settings written; the next
 // start shows what was chosen.
+#include <cstdlib>
+
 #include "browse_fixture.h"
 
 namespace e2e {
@@ -36,6 +38,35 @@ TEST_F(BrowseE2E, ClosingTheWindowEndsTheProgramAndTheNextStartKeepsTheChoices) 
   std::vector<Thumb> thumbs = Thumbs(shot);
   ASSERT_FALSE(thumbs.empty());
   EXPECT_EQ(thumbs[0].index, 0);
+}
+
+
+// Without a display the browser says why, by what DISPLAY holds, and ends with status 1.
+TEST(BrowseStart, WithoutADisplayTheBrowserSaysWhy) {
+  struct Case {
+    std::vector<std::string> env;  // arguments of env(1) before the program
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"-u", "DISPLAY"}, "no display (DISPLAY is not set)"},
+      {{"DISPLAY="}, "no display (DISPLAY is not set)"},
+      {{"DISPLAY=:9876"}, "cannot open the display \":9876\" (DISPLAY)"},
+  };
+  const char* bin = std::getenv("MOSARO_E2E_BIN_DIR");
+  const std::string program = std::string(bin && *bin ? bin : MOSARO_BIN_DIR) + "/mosaro-browse";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::string out = xtest::TempPath("no-display.txt");
+    std::vector<std::string> argv{"sh", "-c", "exec env \"$@\" 2>&1", "sh"};
+    argv.insert(argv.end(), c.env.begin(), c.env.end());
+    argv.push_back(program);
+    auto run = xtest::Process::Spawn(argv, out);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->Wait(20000), 1);
+    const std::string text = xtest::ReadTextFile(out);
+    EXPECT_NE(text.find("mosaro-browse: " + c.said), std::string::npos) << text;
+  }
+  xtest::RemoveTempFiles();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // What the user changes in the view is kept in the settings file: the thumbnail size from the size
 // bar, written after a short pause and when the window closes, and shown again at the next start.
+#include <filesystem>
+
 #include "browse_fixture.h"
 
 namespace e2e {
@@ -57,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(Ways, BrowseSizeKept,
                          ::testing::Values(SizeCase{"typed_and_entered", {"1", "5", "0", "Return"}, false, 150},
                                            SizeCase{"typed_and_left", {"2", "0", "0"}, true, 200}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+
+// F5 scans the folder again and keeps the view: the same picture at the top, the same ones selected
+// (those still there).
+TEST_F(BrowseE2E, RefreshKeepsTheFirstVisiblePictureAndTheSelection) {
+  MakePictures(120);
+  WriteSettings("width=900\nheight=640\n");
+  StartBrowser();
+  const POINT middle = ProgramRun::Centre(View());
+  ASSERT_TRUE(browser_->Click(middle, 5, 3));  // three rows down
+  PointerAway();
+  Surface scrolled = ShotWhen([](const Surface&) { return true; });
+  std::vector<Thumb> before = Thumbs(scrolled);
+  ASSERT_GE(before.size(), 4u);
+  ASSERT_GT(before[0].index, 0) << "scrolled";
+  // Every picture selected (Control+A); then one of them goes from the folder. The pointer rests on
+  // the status line: without a window manager the keys go to the window under it.
+  const POINT status = browser_->ToScreen(ProgramRun::Centre(layout_.at("status")));
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(status.x), std::to_string(status.y)}), 0);
+  ASSERT_TRUE(Keys({"ctrl+a"}));
+  Settle([](const LayoutReport& l) { return l.state->selected == 120; });
+  ASSERT_EQ(layout_.state->selected, 120);
+  std::filesystem::remove(folder_ + "/" + pictures_[std::size_t(before[1].index)].name);
+
+  ASSERT_TRUE(Keys({"F5"}));
+  Settle([](const LayoutReport& l) { return l.state->entries == 119; });
+  EXPECT_EQ(layout_.state->entries, 119);
+  EXPECT_EQ(layout_.state->selected, 119) << "the selected pictures still there";
+  Surface refreshed = ShotWhen([&](const Surface& s) {
+    std::vector<Thumb> t = Thumbs(s);
+    return !t.empty() && t[0].index == before[0].index;
+  }, "refreshed");
+  EXPECT_EQ(Thumbs(refreshed)[0].index, before[0].index) << "the same first picture at the top";
+}
 
 }  // namespace
 }  // namespace e2e

@@ -46,6 +46,12 @@ bool is_folder(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string no_display_message(const char* display) {
+  constexpr const char* kWithout = "; mosaro-render draws a folder without one";
+  if (display == nullptr || display[0] == '\0') return std::string("no display (DISPLAY is not set)") + kWithout;
+  return "cannot open the display \"" + host::display_text(display) + "\" (DISPLAY)" + kWithout;
+}
+
 std::string window_title(const std::string& folder) {
   return folder.empty() ? std::string("Mosaro") : "Mosaro - " + host::display_text(folder);
 }
@@ -155,7 +161,16 @@ LRESULT BrowserWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (m_session) SetFocus(m_session->control_window());
       return 0;
     case WM_CLOSE:
+      // A dialog of the window is open (it disabled the window) and runs inside a handler of the
+      // control: the window closes once the dialog is answered, not from under it.
+      if (!IsWindowEnabled(m_hwnd)) {
+        m_close_pending = true;
+        return 0;
+      }
       DestroyWindow(m_hwnd);
+      return 0;
+    case WM_ENABLE:
+      if (wp && m_close_pending) PostMessage(m_hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_DESTROY:
       on_destroy();
@@ -284,7 +299,7 @@ bool BrowserWindow::pre_translate(const MSG& msg) {
     }
   }
   if (!control && !other && key == VK_F5 && m_session) {
-    if (auto opened = open_folder(m_session->folder()); !opened) m_session->report(opened.error().message);
+    if (auto refreshed = m_session->refresh(); !refreshed) m_session->report(refreshed.error().message);
     return true;
   }
   return false;

@@ -103,10 +103,15 @@ class BrowserWindow {
   std::unique_ptr<FileActions> m_actions;
   LayoutReport m_layout;
   bool m_dirty = false;
+  bool m_close_pending = false;  // asked to close while a dialog was open
 };
 
 // True when path names a folder (following links).
 bool is_folder(const std::string& path);
+
+// Why the browser cannot show its window, for the value of DISPLAY (nullptr: not set): no display
+// named, or the named one could not be opened.
+std::string no_display_message(const char* display);
 
 // The window's title for a folder: "Mosaro - <folder>".
 std::string window_title(const std::string& folder);

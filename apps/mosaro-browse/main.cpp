@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   options.layout = browse::LayoutReport::from_environment();
 
   if (platform::GetBackend().Name() == "headless") {
-    std::fprintf(stderr, "mosaro-browse: no display (DISPLAY is not set); mosaro-render draws a folder without one\n");
+    std::fprintf(stderr, "mosaro-browse: %s\n", browse::no_display_message(std::getenv("DISPLAY")).c_str());
     return 1;
   }
   auto window = browse::BrowserWindow::create(std::move(options));

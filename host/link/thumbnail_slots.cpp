@@ -79,6 +79,10 @@ std::optional<ThumbnailSlots::Placed> ThumbnailSlots::put(std::int32_t id, const
   return placed;
 }
 
+unsigned checker_shade(int x, int y) {
+  return ((x / kCheckerSquare + y / kCheckerSquare) % 2 == 0) ? kCheckerLight : kCheckerDark;
+}
+
 void ThumbnailSlots::copy_into(int slot, const Bitmap& thumbnail) {
   GdiFlush();
   const std::size_t strip_stride = std::size_t(strip_size().width) * 4;
@@ -88,11 +92,11 @@ void ThumbnailSlots::copy_into(int slot, const Bitmap& thumbnail) {
   for (int y = 0; y < h; ++y) {
     std::uint8_t* out = m_bits + strip_stride * std::size_t(y) + left;
     const auto in = thumbnail.row(y);
-    // Transparent parts of a picture show over white, as the placeholder cell does.
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* p = in.data() + std::size_t(x) * 4;
       const unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) out[x * 4 + c] = std::uint8_t((p[c] * a + 255 * (255 - a) + 127) / 255);
+      const unsigned back = checker_shade(x, y);
+      for (int c = 0; c < 3; ++c) out[x * 4 + c] = std::uint8_t((p[c] * a + back * (255 - a) + 127) / 255);
       out[x * 4 + 3] = 0;
     }
   }

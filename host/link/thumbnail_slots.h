@@ -14,6 +14,14 @@
 
 namespace host {
 
+// Transparent parts of a picture show over a light checkerboard of squares this size, counted from the
+// picture's top left corner, so that they read as transparent on any view background.
+inline constexpr int kCheckerSquare = 8;
+inline constexpr unsigned kCheckerLight = 255;
+inline constexpr unsigned kCheckerDark = 204;
+// The shade (all three channels) behind a picture's pixel.
+unsigned checker_shade(int x, int y);
+
 class ThumbnailSlots {
  public:
   // slot: the size of one slot (the base cell, at most 4096 a side); count: how many slots (at least 1, and no

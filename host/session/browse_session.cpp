@@ -161,6 +161,7 @@ Result<void> BrowseSession::open_folder(const std::string& path, bool recursive)
     report("The view is busy; open the folder again");
     return Error{"The view is busy; open the folder again"};
   }
+  m_kept.reset();
   m_status.folder = folder;
   m_status.error.clear();
   m_recursive = recursive;
@@ -172,6 +173,46 @@ Result<void> BrowseSession::open_folder(const std::string& path, bool recursive)
   m_scanning = true;
   update_status();
   return {};
+}
+
+Result<void> BrowseSession::refresh() {
+  if (m_status.folder.empty()) return Error{"No folder is shown"};
+  KeptView kept;
+  ControlClient& ctrl = control();
+  const auto path_at = [&](LONG pos) {
+    const std::int32_t id = entry_at(pos);
+    const FolderEntry* entry = id >= 0 ? m_table->folder_entry(id) : nullptr;
+    return entry ? entry->path : std::string();
+  };
+  kept.first = path_at(std::max<LONG>(ctrl.GetFirstVisible(), 0));
+  for (std::int32_t id = 0; id < m_table->size(); ++id) {
+    const FileEntry* entry = m_table->valid(id) ? m_table->file_entry(id) : nullptr;
+    if (entry != nullptr && entry->bSelected != 0) kept.selected.push_back(m_table->folder_entry(id)->path);
+  }
+  const std::string folder = m_status.folder;
+  if (auto opened = open_folder(folder, m_recursive); !opened) return opened;
+  m_kept = std::move(kept);
+  return {};
+}
+
+void BrowseSession::restore_view() {
+  if (!m_kept) return;
+  const KeptView kept = std::move(*m_kept);
+  m_kept.reset();
+  ControlClient& ctrl = control();
+  for (const std::string& path : kept.selected) {
+    const std::int32_t id = m_table->find(path);
+    const LONG pos = id >= 0 ? ctrl.GetListSeq(id) : -1;
+    if (pos >= 0) ctrl.SetSel(true, pos);
+  }
+  const std::int32_t first = kept.first.empty() ? -1 : m_table->find(kept.first);
+  const LONG pos = first >= 0 ? ctrl.GetListSeq(first) : -1;
+  if (pos > 0) {
+    // The control scrolls to an item past what it last drew: it draws the new entries first.
+    UpdateWindow(m_embedded->window());
+    ctrl.SetFirstVisible(pos);
+  }
+  update_status();
 }
 
 bool BrowseSession::stop_folder() {
@@ -224,6 +265,7 @@ void BrowseSession::take_scan_batches() {
     if (!batch.progress.done) continue;
     m_scanning = false;
     m_facts_next = 0;
+    restore_view();
   }
 }
 

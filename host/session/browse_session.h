@@ -70,6 +70,9 @@ class BrowseSession {
   // An Error (and nothing changed) when path is not a folder that can be read.
   Result<void> open_folder(const std::string& path, bool recursive = false);
   const std::string& folder() const { return m_status.folder; }
+  // Scans the folder shown again; once the scan is done the view shows the same first item and the
+  // same selection, for the entries that are still there.
+  Result<void> refresh();
 
   // The view settings, all at once or one by one; each takes effect at once.
   void apply(const ViewSettings& view);
@@ -143,6 +146,7 @@ class BrowseSession {
   void update_status();
   void selection_changed();
   void post(UINT msg);
+  void restore_view();
 
   SessionOptions m_options;
   ViewSettings m_view;
@@ -159,6 +163,13 @@ class BrowseSession {
   std::unique_ptr<EmbeddedControl> m_embedded;
   std::unique_ptr<BackgroundScan> m_scan;
 
+  // What a refresh brings back when its scan is done: the first visible entry's path (empty: the
+  // top) and the selected ones'.
+  struct KeptView {
+    std::string first;
+    std::vector<std::string> selected;
+  };
+  std::optional<KeptView> m_kept;
   bool m_recursive = false;
   bool m_scanning = false;
   bool m_reading = false;  // the pictures' facts were asked for and have not all come back

@@ -27,7 +27,7 @@ class ThumbnailSlotsTest : public ::testing::Test {
   void TearDown() override { platform::headless::Reset(); }
 };
 
-TEST_F(ThumbnailSlotsTest, PicturesAreFittedIntoTheSlotAndTransparencyShowsWhite) {
+TEST_F(ThumbnailSlotsTest, PicturesAreFittedIntoTheSlotAndTransparencyShowsALightCheckerboard) {
   ThumbnailSlots slots({16, 8}, 2);
   ASSERT_TRUE(slots.valid());
   EXPECT_EQ(slots.strip_size(), (Size{32, 8}));
@@ -39,12 +39,28 @@ TEST_F(ThumbnailSlotsTest, PicturesAreFittedIntoTheSlotAndTransparencyShowsWhite
   EXPECT_EQ(big->placement.height, 4);
   EXPECT_EQ(slots.pixel(15, 3), 0xFF0000u);
   EXPECT_EQ(slots.pixel(15, 4), 0xFFFFFFu);  // below the picture: the strip's white
-  // Half-transparent blue over white.
+  // Half-transparent blue over the checkerboard's light square at the picture's corner.
   const auto half = slots.put(8, filled(4, 4, 255, 0, 0, 128));
   ASSERT_TRUE(half);
   EXPECT_EQ(half->placement.slot, 1);
   EXPECT_EQ(slots.pixel(16, 0), 0x7F7FFFu);
   EXPECT_FALSE(slots.put(9, Bitmap()));  // nothing to place
+}
+
+// A fully transparent picture is not a white one: its squares alternate light and darker, from its own
+// corner, and a white picture stays white over them.
+TEST_F(ThumbnailSlotsTest, TransparentPixelsShowTheCheckerboardNotWhite) {
+  ThumbnailSlots slots({16, 16}, 2);
+  ASSERT_TRUE(slots.put(1, filled(16, 16, 10, 20, 30, 0)));
+  ASSERT_TRUE(slots.put(2, filled(16, 16, 255, 255, 255, 255)));
+  struct Case {
+    int x, y;
+    std::uint32_t pixel;
+  } const cases[] = {
+      {0, 0, 0xFFFFFFu}, {7, 7, 0xFFFFFFu}, {8, 0, 0xCCCCCCu}, {0, 8, 0xCCCCCCu}, {8, 8, 0xFFFFFFu},
+      {15, 7, 0xCCCCCCu}, {16 + 8, 0, 0xFFFFFFu},  // the white picture in the next slot
+  };
+  for (const Case& c : cases) EXPECT_EQ(slots.pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
 }
 
 TEST_F(ThumbnailSlotsTest, TheLeastRecentlyUsedSlotOutsideTheBatchIsTaken) {
