@@ -1,5 +1,5 @@
 # The installed SDK: the headers a host includes (the platform API, the host interface and records,
-# the dispatch ids, the embedding helpers) with every project header they include and nothing else,
+# the dispatch ids and show flags, the embedding helpers) with every project header they include and nothing else,
 # the CMake package Mosaro (targets Mosaro::platform and Mosaro::embed) and the pkg-config file mosaro.pc.
 # Every installed path is relative to the prefix, so `cmake --install BUILD --prefix P` works for any P.
 include(GNUInstallDirs)
@@ -9,6 +9,7 @@ set(MOSARO_HOST_HEADERS
   platform/windows.h
   control/thumb_host.h
   control/dispids.h
+  control/show_flags.h
   model/host_records.h)
 file(GLOB MOSARO_EMBED_HEADERS RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/host/embed/*.h)
 list(APPEND MOSARO_HOST_HEADERS ${MOSARO_EMBED_HEADERS})

@@ -51,7 +51,7 @@ TEST(InstalledSdk, HoldsTheLibrariesModuleProgramsAndPackageFiles) {
 TEST(InstalledSdk, HeadersAreWhatAHostIncludesAndNoInternals) {
   const std::vector<std::string> headers = InstalledHeaders();
   const std::set<std::string> installed(headers.begin(), headers.end());
-  for (const char* needed : {"platform/windows.h", "control/thumb_host.h", "control/dispids.h", "model/host_records.h",
+  for (const char* needed : {"platform/windows.h", "control/thumb_host.h", "control/dispids.h", "control/show_flags.h", "model/host_records.h",
                              "host/embed/embedded_control.h", "host/embed/control_client.h",
                              "host/embed/registration.h", "host/embed/thumb_host_base.h",
                              "host/embed/thumbnail_strip.h"})
