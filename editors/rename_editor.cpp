@@ -14,13 +14,12 @@
 // The item's name line at its place in the view, one text line plus margins high; in the text list
 // only the name column. The editor centres its text over thumbnails, as the name is drawn there.
 RECT CMosaroCtrl::RenameLineRect(int pos) {
-  RECT view;
-  GetViewRect(&view);
-  int row = 0, col = 0;
-  IndexToRowCol(pos, &row, &col);
+  // The cell's corner as ItemRect places it, kept within coordinates for any scroll position.
+  RECT cell;
+  ItemRect(pos, &cell);
   const BOOL bThumbs = (m_dwShowFlags & SHOW_THUMBS) ? TRUE : FALSE;
-  const int x = view.left + (col - m_iFirstCol) * CellW();
-  const int y = view.top + (row - m_iFirstRow) * CellH();
+  const int x = cell.left;
+  const int y = cell.top;
   RECT r;
   ItemTextRect(!IsSideTextMode(m_lDispMode), bThumbs, (m_dwShowFlags & SHOW_CELLFRAME) ? TRUE : FALSE, x, y, &r);
   s_wndRename.CentreText(bThumbs);
