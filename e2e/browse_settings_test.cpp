@@ -94,5 +94,51 @@ TEST_F(BrowseE2E, RefreshKeepsTheFirstVisiblePictureAndTheSelection) {
   EXPECT_EQ(Thumbs(refreshed)[0].index, before[0].index) << "the same first picture at the top";
 }
 
+
+// Control with plus and minus, or with the wheel, steps the thumbnail size by the size bar's steps of
+// five percent; the settings keep the size.
+TEST_F(BrowseE2E, ControlWithPlusMinusOrTheWheelStepsTheThumbnailSize) {
+  MakePictures(30);
+  WriteSettings("width=900\nheight=640\nsize=100\n");
+  StartBrowser();
+  const int width = [&] {
+    std::vector<Thumb> t = Thumbs(Shot());
+    return t.empty() ? 0 : int(t[0].box.right - t[0].box.left);
+  }();
+  ASSERT_GT(width, 0);
+  // Without a window manager the keys go to the window under the pointer: it rests on the status line.
+  const POINT status = browser_->ToScreen(ProgramRun::Centre(layout_.at("status")));
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(status.x), std::to_string(status.y)}), 0);
+  struct Step {
+    std::vector<std::string> xdotool;
+    int percent;
+  };
+  const POINT middle = browser_->ToScreen(ProgramRun::Centre(View()));
+  const Step steps[] = {
+      {{"key", "ctrl+plus", "ctrl+plus", "ctrl+equal", "ctrl+KP_Add"}, 120},
+      {{"key", "ctrl+minus", "ctrl+KP_Subtract"}, 110},
+      {{"mousemove", std::to_string(middle.x), std::to_string(middle.y), "keydown", "ctrl", "click", "4", "click",
+        "4", "keyup", "ctrl", "mousemove", std::to_string(status.x), std::to_string(status.y)},
+       120},
+      {{"keydown", "ctrl", "mousemove", std::to_string(middle.x), std::to_string(middle.y), "click", "5", "keyup",
+        "ctrl", "mousemove", std::to_string(status.x), std::to_string(status.y)},
+       115},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.percent);
+    ASSERT_EQ(Xdotool(step.xdotool), 0);
+    EXPECT_TRUE(xtest::PollUntil([&] { return SettingsText().find("size=" + std::to_string(step.percent) + "\n") !=
+                                              std::string::npos; },
+                                 5000))
+        << SettingsText();
+  }
+  PointerAway();
+  Surface last = ShotWhen([&](const Surface& s) {
+    std::vector<Thumb> t = Thumbs(s);
+    return !t.empty() && t[0].box.right - t[0].box.left >= width * 115 / 100 - 2;
+  }, "stepped");
+  EXPECT_FALSE(Thumbs(last).empty());
+}
+
 }  // namespace
 }  // namespace e2e

@@ -265,10 +265,25 @@ bool BrowserWindow::pre_translate(const MSG& msg) {
     if (msg.hwnd == control && focus != control && !IsChild(control, focus)) SetFocus(control);
     return false;
   }
+  if (msg.message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(msg.wParam) & MK_CONTROL) != 0) {
+    // Control and the wheel: a size step a notch, larger away from the user.
+    const int notches = GET_WHEEL_DELTA_WPARAM(msg.wParam) / WHEEL_DELTA;
+    if (notches != 0) step_size(notches);
+    return true;
+  }
   if (msg.message != WM_KEYDOWN) return false;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const bool other = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
   const auto key = static_cast<int>(msg.wParam);
+  // Control with plus or minus (Shift may make the plus), on the main keys or the keypad.
+  if (control && GetKeyState(VK_MENU) >= 0 && (key == VK_OEM_PLUS || key == VK_ADD)) {
+    step_size(1);
+    return true;
+  }
+  if (control && GetKeyState(VK_MENU) >= 0 && (key == VK_OEM_MINUS || key == VK_SUBTRACT)) {
+    step_size(-1);
+    return true;
+  }
   if (control && !other && key >= '1' && key < '1' + kModeCount) {
     set_mode(key - '1');
     return true;
@@ -318,6 +333,12 @@ bool BrowserWindow::move_focus(bool backwards) {
 }
 
 // ---- the choices ----
+
+void BrowserWindow::step_size(int steps) {
+  const LONG now = m_session->view().size_percent;
+  const LONG next = std::clamp<LONG>(now + steps * kSizeStep, kMinSizePercent, kMaxSizePercent);
+  if (next != now) m_session->set_size_percent(next);
+}
 
 void BrowserWindow::set_mode(LONG mode) {
   if (mode < 0 || mode >= kModeCount) return;

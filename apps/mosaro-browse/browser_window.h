@@ -33,6 +33,10 @@ struct BrowserOptions {
 };
 
 inline constexpr int kStatusHeight = 20;
+// The size bar's step and range: Control with the wheel or with plus and minus steps through them.
+inline constexpr LONG kSizeStep = 5;
+inline constexpr LONG kMinSizePercent = 10;
+inline constexpr LONG kMaxSizePercent = 500;
 inline constexpr UINT_PTR kSaveTimer = 1;   // settings written this long after the last change
 inline constexpr UINT kSaveDelay = 500;
 inline constexpr UINT_PTR kWatchTimer = 2;  // the opener's children and the state line
@@ -60,6 +64,8 @@ class BrowserWindow {
   void set_arrange(LONG arrange);
   void set_sort(host::SortOrder order);
   void set_show_flags(DWORD flags);
+  // The thumbnail size that many of the size bar's steps larger (negative: smaller).
+  void step_size(int steps);
   host::Result<void> open_folder(const std::string& path);
   // Asks for a folder and opens it.
   void open_folder_prompt();
