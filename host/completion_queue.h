@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -50,16 +49,6 @@ class CompletionQueue {
   std::vector<T> drain() {
     const std::lock_guard lock(m_mutex);
     return std::exchange(m_items, {});
-  }
-
-  // The first `most` items queued (all when fewer), in the order they arrived.
-  std::vector<T> drain(std::size_t most) {
-    const std::lock_guard lock(m_mutex);
-    if (m_items.size() <= most) return std::exchange(m_items, {});
-    std::vector<T> first(std::make_move_iterator(m_items.begin()),
-                         std::make_move_iterator(m_items.begin() + std::ptrdiff_t(most)));
-    m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(most));
-    return first;
   }
 
   // Waits until something is queued or the time is up; true when something is.

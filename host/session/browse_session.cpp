@@ -254,9 +254,7 @@ void BrowseSession::wait(std::chrono::milliseconds timeout) {
 
 void BrowseSession::take_scan_batches() {
   if (!m_scan) return;
-  // One batch per message: a scan that ran ahead of the window thread is inserted a batch at a time, with
-  // the thread free for input in between, instead of all at once.
-  for (ScanBatch& batch : m_scan->completed().drain(1)) {
+  for (ScanBatch& batch : m_scan->completed().drain()) {
     for (const std::string& problem : batch.problems) report(problem);
     const std::int32_t first = m_table->size();
     if (auto added = m_table->add(batch.entries, batch.records); !added) report(added.error().message);
@@ -269,7 +267,6 @@ void BrowseSession::take_scan_batches() {
     m_facts_next = 0;
     restore_view();
   }
-  if (m_scan->completed().size() > 0) post(kScanReady);
 }
 
 void BrowseSession::submit_facts() {
@@ -294,10 +291,7 @@ void BrowseSession::submit_facts() {
 bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
 void BrowseSession::take_thumbnails() {
-  // A bounded share per message (each result is catalogued and its cell redrawn); the rest in the next.
-  constexpr std::size_t kResultsPerMessage = 512;
-  std::vector<ThumbnailResult> results = m_pool->completed().drain(kResultsPerMessage);
-  if (m_pool->completed().size() > 0) post(kThumbnailsReady);
+  std::vector<ThumbnailResult> results = m_pool->completed().drain();
   if (!results.empty()) {
     auto applied = m_table->apply(results);
     if (!applied) report(applied.error().message);

@@ -312,24 +312,3 @@ TEST(ThumbnailPool, TheWakeupAlsoComesOnceNothingIsOutstanding) {
 
 }  // namespace
 }  // namespace host
-
-namespace host {
-namespace {
-
-TEST(CompletionQueue, ABoundedDrainTakesTheOldestAndLeavesTheRestInOrder) {
-  CompletionQueue<int> queue;
-  int wakeups = 0;
-  queue.set_wakeup([&] { ++wakeups; });
-  for (int i = 0; i < 5; ++i) queue.push(i);
-  EXPECT_EQ(wakeups, 1);  // once, when it turned non-empty
-  EXPECT_EQ(queue.drain(2), (std::vector<int>{0, 1}));
-  EXPECT_EQ(queue.size(), 3u);
-  EXPECT_EQ(queue.drain(0), (std::vector<int>{}));
-  EXPECT_EQ(queue.drain(10), (std::vector<int>{2, 3, 4}));
-  EXPECT_EQ(queue.size(), 0u);
-  queue.poke();
-  EXPECT_EQ(wakeups, 2);
-}
-
-}  // namespace
-}  // namespace host
