@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <random>
 #include <vector>
 
-#include "bench/view/long_list_host.h"
+#include "bench/view/bench_control.h"
 #include "control/mosaro_ctrl.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/window/api.h"
@@ -20,33 +19,16 @@ constexpr int kWidth = 1920, kHeight = 1080;
 
 // A control filled with count entries inserted in random order, laid out and not painted yet.
 struct FilledControl {
-  explicit FilledControl(LONG count) : host(kThumbW, kThumbH) {
-    parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
-    ctrl = std::make_unique<CMosaroCtrl>();
-    ctrl->CreateControlWindow(parent, RECT{0, 0, kWidth, kHeight});
-    ctrl->m_pHost = &host;
-    ctrl->LinkItemList();
-    ctrl->RefreshHostMetrics();
-    ctrl->ReadSizePercent();
-    ctrl->SetArrangeMode(1);
-    ctrl->m_bRedraw = FALSE;  // no refresh timer per insertion
-    std::vector<LONG> ids(static_cast<std::size_t>(count));
-    std::iota(ids.begin(), ids.end(), 0);
+  explicit FilledControl(LONG count) {
+    view.ctrl->SetArrangeMode(1);
+    std::vector<LONG> ids = mosaro::bench::BenchControl::FirstIds(count);
     std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
-    for (LONG id : ids) ctrl->InsertThumbnail(id, host.EntryArg(id));
-    ctrl->m_bRedraw = TRUE;
-    ctrl->Relayout();
-  }
-  ~FilledControl() {
-    ctrl->DestroyWindow();
-    ctrl.reset();
-    DestroyWindow(parent);
+    view.Insert(ids);
+    view.ctrl->Relayout();
   }
 
-  mosaro::bench::LongListHost host;
-  HWND parent;
-  std::unique_ptr<CMosaroCtrl> ctrl;
+  mosaro::bench::LongListHost host{kThumbW, kThumbH};
+  mosaro::bench::BenchControl view{host, kWidth, kHeight};
 };
 
 void BM_FirstPaint(benchmark::State& state) {
@@ -55,10 +37,10 @@ void BM_FirstPaint(benchmark::State& state) {
     state.PauseTiming();
     auto world = std::make_unique<FilledControl>(count);
     state.ResumeTiming();
-    world->ctrl->InvalidateView(TRUE);
+    world->view.ctrl->InvalidateView(TRUE);
     platform::headless::PumpMessages();
     state.PauseTiming();
-    if (world->ctrl->GetCount() != count) state.SkipWithError("not every item went in");
+    if (world->view.ctrl->GetCount() != count) state.SkipWithError("not every item went in");
     world.reset();
     state.ResumeTiming();
   }

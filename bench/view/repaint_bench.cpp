@@ -8,7 +8,7 @@
 #include <set>
 
 #include "bench/support/allocation_count.h"
-#include "bench/view/long_list_host.h"
+#include "bench/view/bench_control.h"
 #include "control/mosaro_ctrl.h"
 #include "control/show_flags.h"
 #include "platform/backend/headless/headless.h"
@@ -23,48 +23,30 @@ constexpr int kWidth = 1920, kHeight = 1080;
 
 // A control filling a 1920 x 1080 window, holding count items from the top of the list.
 struct RepaintWorld {
-  explicit RepaintWorld(LONG count) : host(kThumbW, kThumbH) {
-    parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
-    ctrl = std::make_unique<CMosaroCtrl>();
-    ctrl->CreateControlWindow(parent, RECT{0, 0, kWidth, kHeight});
-    hwnd = ctrl->m_hWnd;
-    ctrl->m_pHost = &host;
-    ctrl->LinkItemList();
-    ctrl->RefreshHostMetrics();
-    ctrl->ReadSizePercent();
-    ctrl->SetShowFlags(SHOW_THUMBS | SHOW_NAME);
-    ctrl->m_bRedraw = FALSE;  // no refresh timer per insertion
-    for (LONG id = 0; id < count; ++id) ctrl->InsertThumbnail(id, host.EntryArg(id));
-    ctrl->m_bRedraw = TRUE;
-    ctrl->SetArrangeMode(1);
-    ctrl->SetDispMode(1);
-    ctrl->Relayout();
+  explicit RepaintWorld(LONG count) {
+    view.ctrl->SetShowFlags(SHOW_THUMBS | SHOW_NAME);
+    view.Insert(mosaro::bench::BenchControl::FirstIds(count));
+    view.ctrl->SetArrangeMode(1);
+    view.ctrl->SetDispMode(1);
+    view.ctrl->Relayout();
     Repaint();
-  }
-  ~RepaintWorld() {
-    ctrl->DestroyWindow();
-    ctrl.reset();
-    DestroyWindow(parent);
   }
   RepaintWorld(const RepaintWorld&) = delete;
   RepaintWorld& operator=(const RepaintWorld&) = delete;
 
   void Repaint() {
-    InvalidateRect(hwnd, nullptr, TRUE);
+    InvalidateRect(view.hwnd, nullptr, TRUE);
     platform::headless::PumpMessages();
   }
   // Distinct colours along a row through the middle of the first cell row: the thumbnails shown.
   std::size_t ColoursShown() const {
     std::set<COLORREF> seen;
-    for (int x = 0; x < kWidth; ++x) seen.insert(platform::gdi::WindowPixel(hwnd, x, kThumbH / 2 + 4));
+    for (int x = 0; x < kWidth; ++x) seen.insert(platform::gdi::WindowPixel(view.hwnd, x, kThumbH / 2 + 4));
     return seen.size();
   }
 
-  mosaro::bench::LongListHost host;
-  HWND parent;
-  HWND hwnd;
-  std::unique_ptr<CMosaroCtrl> ctrl;
+  mosaro::bench::LongListHost host{kThumbW, kThumbH};
+  mosaro::bench::BenchControl view{host, kWidth, kHeight};
 };
 
 std::map<LONG, std::unique_ptr<RepaintWorld>> g_worlds;

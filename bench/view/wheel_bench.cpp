@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "bench/view/long_list_host.h"
+#include "bench/view/bench_control.h"
 #include "control/mosaro_ctrl.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/gdi/api.h"
@@ -20,41 +20,23 @@ constexpr int kWidth = 800, kHeight = 600;
 // A control of 800 × 600 in vertical arrangement holding count items, painted once with its first
 // visible row in the middle of the list.
 struct WheelWorld {
-  explicit WheelWorld(LONG count) : host(kThumbW, kThumbH) {
-    parent = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, HWND(), HMENU(),
-                            HINSTANCE(), nullptr);
-    ctrl = std::make_unique<CMosaroCtrl>();
-    ctrl->CreateControlWindow(parent, RECT{0, 0, kWidth, kHeight});
-    hwnd = ctrl->m_hWnd;
-    ctrl->m_pHost = &host;
-    ctrl->LinkItemList();
-    ctrl->RefreshHostMetrics();
-    ctrl->ReadSizePercent();
-    ctrl->m_bRedraw = FALSE;  // no refresh timer per insertion
-    for (LONG id = 0; id < count; ++id) ctrl->InsertThumbnail(id, host.EntryArg(id));
-    ctrl->m_bRedraw = TRUE;
-    ctrl->SetArrangeMode(1);
-    ctrl->Relayout();
-    ctrl->m_iFirstRow = ctrl->m_iRows / 2;
-    ctrl->InvalidateView(TRUE);
+  explicit WheelWorld(LONG count) {
+    view.Insert(mosaro::bench::BenchControl::FirstIds(count));
+    view.ctrl->SetArrangeMode(1);
+    view.ctrl->Relayout();
+    view.ctrl->m_iFirstRow = view.ctrl->m_iRows / 2;
+    view.ctrl->InvalidateView(TRUE);
     platform::headless::PumpMessages();
-  }
-  ~WheelWorld() {
-    ctrl->DestroyWindow();
-    ctrl.reset();
-    DestroyWindow(parent);
   }
   // One notch: away from the user or toward, alternately, so the list never runs out.
   void Step(bool down) {
     const WPARAM wp = MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(down ? -120 : 120)));
-    SendMessage(hwnd, WM_MOUSEWHEEL, wp, MAKELPARAM(kWidth / 2, kHeight / 2));
+    SendMessage(view.hwnd, WM_MOUSEWHEEL, wp, MAKELPARAM(kWidth / 2, kHeight / 2));
     platform::headless::PumpMessages();
   }
 
-  mosaro::bench::LongListHost host;
-  HWND parent;
-  HWND hwnd;
-  std::unique_ptr<CMosaroCtrl> ctrl;
+  mosaro::bench::LongListHost host{kThumbW, kThumbH};
+  mosaro::bench::BenchControl view{host, kWidth, kHeight};
 };
 
 // One world per count, made on first use (filling a million items takes a while) and taken down
@@ -69,16 +51,16 @@ WheelWorld& World(LONG count) {
 
 void BM_WheelStep(benchmark::State& state) {
   WheelWorld& world = World(static_cast<LONG>(state.range(0)));
-  const LONG start = world.ctrl->m_iFirstRow;
+  const LONG start = world.view.ctrl->m_iFirstRow;
   world.Step(true);
-  if (world.ctrl->m_iFirstRow != start + 1) state.SkipWithError("a wheel step did not scroll one row");
+  if (world.view.ctrl->m_iFirstRow != start + 1) state.SkipWithError("a wheel step did not scroll one row");
   world.Step(false);
   bool down = true;
   for (auto _ : state) {
     world.Step(down);
     down = !down;
   }
-  state.counters["rows"] = static_cast<double>(world.ctrl->m_iRows);
+  state.counters["rows"] = static_cast<double>(world.view.ctrl->m_iRows);
 }
 BENCHMARK(BM_WheelStep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
