@@ -227,16 +227,19 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   if (!rect) return FALSE;
   return Draw(hdc, [&](DeviceContext&, Target& t) {
     // Every other pixel of the frame is inverted, in a checkerboard fixed to the device, so
-    // drawing the same rectangle again restores the pixels exactly.
+    // drawing the same rectangle again restores the pixels exactly. The frame and its dots are
+    // logical pixels, each a block of scale x scale device pixels.
     // Only the part near the surface matters; the dots stay fixed to the device.
-    RECT near = t.surface()->Bounds();
+    RECT near = LogicalBounds(*t.surface());
     InflateRect(&near, 1, 1);
-    RECT r = t.ToDevice(*rect);
-    r = RECT{std::max(r.left, near.left), std::max(r.top, near.top), std::min(r.right, near.right),
-             std::min(r.bottom, near.bottom)};
+    POINT a = t.ToStore(rect->left, rect->top), b = t.ToStore(rect->right, rect->bottom);
+    RECT r{std::max(a.x, near.left), std::max(a.y, near.top), std::min(b.x, near.right), std::min(b.y, near.bottom)};
+    const int s = t.scale();
     ForEachFramePixel(r, [&](int x, int y) {
-      if (((x + y) & 1) || !t.surface()->Contains(x, y) || !InClip(t.clip(), x, y)) return;
-      t.surface()->Row(y)[x] ^= 0xFFFFFF;
+      if ((x + y) & 1) return;
+      for (int py = y * s; py < (y + 1) * s; ++py)
+        for (int px = x * s; px < (x + 1) * s; ++px)
+          if (t.surface()->Contains(px, py) && InClip(t.clip(), px, py)) t.surface()->Row(py)[px] ^= 0xFFFFFF;
     });
     t.MarkWritten();
   });

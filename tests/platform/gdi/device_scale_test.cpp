@@ -85,7 +85,8 @@ TEST_F(ScaledDrawing, PrimitivesCoverWholeDevicePixelBlocks) {
   struct Case {
     std::string name;
     std::function<void(HDC)> draw;
-    std::function<bool(int, int)> device;  // device pixels that turn red
+    std::function<bool(int, int)> device;  // device pixels that take the ink
+    COLORREF ink = kRed;
   };
   auto in = [](int l, int t, int r, int b) { return [=](int x, int y) { return x >= l && x < r && y >= t && y < b; }; };
   const Case cases[] = {
@@ -110,6 +111,14 @@ TEST_F(ScaledDrawing, PrimitivesCoverWholeDevicePixelBlocks) {
          DeleteObject(red);
        }, [=](int x, int y) { return in(2, 2, 10, 8)(x, y) && !in(4, 4, 8, 6)(x, y); }},
       {"SetPixel", [](HDC dc) { SetPixel(dc, 5, 4, kRed); }, in(10, 8, 12, 10)},
+      {"DrawFocusRect", [](HDC dc) {
+         RECT r{1, 1, 5, 4};
+         DrawFocusRect(dc, &r);
+       }, [=](int x, int y) {
+         const int lx = x / 2, ly = y / 2;  // the logical pixel: on the frame, every other one
+         const bool frame = in(1, 1, 5, 4)(lx, ly) && (lx == 1 || lx == 4 || ly == 1 || ly == 3);
+         return frame && (lx + ly) % 2 == 0;
+       }, kBlack},
       {"PatBlt", [](HDC dc) {
          HBRUSH red = CreateSolidBrush(kRed);
          HGDIOBJ old = SelectObject(dc, red);
@@ -129,7 +138,7 @@ TEST_F(ScaledDrawing, PrimitivesCoverWholeDevicePixelBlocks) {
     SCOPED_TRACE(c.name);
     int saved = SaveDC(dc_);
     c.draw(dc_);
-    EXPECT_TRUE(DeviceMatches(c.device, kRed, kWhite));
+    EXPECT_TRUE(DeviceMatches(c.device, c.ink, kWhite));
     RestoreDC(dc_, saved);
     RECT all{0, 0, 8, 6};
     FillRect(dc_, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
