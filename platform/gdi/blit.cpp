@@ -188,7 +188,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
   auto pattern = [&](int px, int py) {
     std::uint32_t p = 0;
-    if (brush) BrushPixel(*brush, dst->state, px, py, &p);
+    if (brush) BrushPixel(*brush, dst->state, dt.scale(), px, py, &p);
     return p;
   };
 

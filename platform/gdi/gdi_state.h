@@ -192,8 +192,9 @@ HBITMAP MakeBitmap(int width, int height, int bpp, int scale = 1);
 void DibToSurface(BitmapData& bm);
 void SurfaceToDib(BitmapData& bm);
 
-// Pixel colour of a brush at device position (x, y); false for the null brush.
-bool BrushPixel(const BrushData& brush, const DcState& st, int x, int y, std::uint32_t* out);
+// Pixel colour of a brush at device position (x, y) of a surface of the given scale; false for
+// the null brush.
+bool BrushPixel(const BrushData& brush, const DcState& st, int scale, int x, int y, std::uint32_t* out);
 // Resolves a brush argument, including the (HBRUSH)(COLOR_x + 1) form.
 const BrushData* ResolveBrush(HBRUSH h);
 

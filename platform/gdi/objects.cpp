@@ -261,6 +261,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   if (bm->NeedsConversion()) DibToSurface(*bm);
   const Surface& src = *bm->surface;
   auto copy = std::make_shared<Surface>(src.Width(), src.Height());
+  copy->SetScale(src.Scale());
   for (int y = 0; y < src.Height(); ++y) std::copy(src.Row(y), src.Row(y) + src.Width(), copy->Row(y));
   return HBRUSH(AddObject(GdiObject{BrushData{BS_PATTERN, 0, std::move(copy)}}));
 }

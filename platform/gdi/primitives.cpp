@@ -31,7 +31,7 @@ void FillBrushDevice(Target& t, const DcState& st, const RECT& r, const BrushDat
   if (brush.style == BS_NULL) return;
   ForEachDevicePixel(t, r, [&](int x, int y, std::uint32_t d) {
     std::uint32_t p = 0;
-    BrushPixel(brush, st, x, y, &p);
+    BrushPixel(brush, st, t.scale(), x, y, &p);
     return ApplyRop2(rop2, p, d);
   });
 }
@@ -156,43 +156,67 @@ void PenPixel(Target& t, const DcState& st, int x, int y, std::uint32_t color) {
   d = ApplyRop2(st.rop2, color, d & 0xFFFFFF);
 }
 
+// Whether the dash pattern is on at `pos` pixels from the line's start.
+bool DashOn(const std::vector<int>& dash, int period, std::size_t pos) {
+  if (!period) return true;
+  int p = static_cast<int>(pos % static_cast<std::size_t>(period));
+  for (std::size_t k = 0; k < dash.size(); ++k) {
+    if (p < dash[k]) return (k % 2) == 0;
+    p -= dash[k];
+  }
+  return true;
+}
+
+// A line from logical store point a to b (b's pixel excluded) on the device pixels of a surface of
+// scale s. The line runs over device pixels along its major axis, from the edge of a's block that
+// faces b to the same edge of b's block, so that a line along an axis covers exactly the blocks of
+// the logical pixels it covers at scale 1. At each step it stamps a rectangle: pen width x s
+// across the line, and along it one pixel for a thin pen or (width - 1) x s + 1 for a wide one
+// (the square end of a wide pen at scale 1). Dashes count logical pixels: s steps each.
 void DrawLineDevice(Target& t, const DcState& st, const PenData& pen, POINT a, POINT b) {
   if (pen.style == PS_NULL) return;
+  const long long s = t.scale();
+  const int w = std::max(pen.width, 1);
+  const bool xMajor = std::llabs(0LL + b.x - a.x) >= std::llabs(0LL + b.y - a.y);
+  const long long centre = (s - 1) / 2;
+  // Offsets of the device line from the blocks' top-left corners, per axis.
+  const long long ox = xMajor ? (b.x < a.x ? s - 1 : 0) : centre, oy = xMajor ? centre : (b.y < a.y ? s - 1 : 0);
+  auto device = [&](POINT p) { return POINT{ClampCoord(p.x * s + ox), ClampCoord(p.y * s + oy)}; };
+  a = device(a);
+  b = device(b);
+  const int across = static_cast<int>(w * s), along = static_cast<int>((w - 1) * s + 1);
+  const int back = static_cast<int>((w / 2) * s + centre);  // from a point to the stamp's near side across
+  const int backAlong = static_cast<int>((w / 2) * s);
+  const int stampW = xMajor ? along : across, stampH = xMajor ? across : along;
+  const int left = xMajor ? backAlong : back, top = xMajor ? back : backAlong;
   RECT limit = t.surface()->Bounds();
-  InflateRect(&limit, pen.width + 1, pen.width + 1);
+  InflateRect(&limit, std::max(stampW, stampH) + 1, std::max(stampW, stampH) + 1);
   if (!ClipSegment(a, b, limit)) return;
   std::vector<POINT> pts = LinePoints(a, b);
   std::uint32_t color = PixelFromColor(pen.color), gap = PixelFromColor(st.bkColor);
   t.MarkWritten();
-  if (pen.width <= 1) {
+  if (w == 1) {
+    // Thin pens: the stamps of successive steps never overlap.
     const std::vector<int>& dash = DashPattern(pen.style);
     int period = 0;
     for (int d : dash) period += d;
     for (std::size_t i = 0; i < pts.size(); ++i) {
-      bool on = true;
-      if (period) {
-        int pos = static_cast<int>(i % static_cast<std::size_t>(period));
-        for (std::size_t k = 0; k < dash.size(); ++k) {
-          if (pos < dash[k]) {
-            on = (k % 2) == 0;
-            break;
-          }
-          pos -= dash[k];
-        }
-      }
-      if (on) PenPixel(t, st, pts[i].x, pts[i].y, color);
-      else if (st.bkMode == OPAQUE) PenPixel(t, st, pts[i].x, pts[i].y, gap);
+      const bool on = DashOn(dash, period, i / static_cast<std::size_t>(s));
+      if (!on && st.bkMode != OPAQUE) continue;
+      for (int y = pts[i].y - top; y < pts[i].y - top + stampH; ++y)
+        for (int x = pts[i].x - left; x < pts[i].x - left + stampW; ++x) PenPixel(t, st, x, y, on ? color : gap);
     }
     return;
   }
-  // A wide pen stamps a square at each point; a mask keeps each pixel to one raster operation.
-  int w = pen.width, lo = w / 2;
-  RECT box{std::min(a.x, b.x) - lo, std::min(a.y, b.y) - lo, std::max(a.x, b.x) - lo + w, std::max(a.y, b.y) - lo + w};
+  // A wide pen's stamps overlap; a mask keeps each pixel to one raster operation.
+  RECT box{std::min(a.x, b.x) - left, std::min(a.y, b.y) - top, std::max(a.x, b.x) - left + stampW,
+           std::max(a.y, b.y) - top + stampH};
   int bw = box.right - box.left, bh = box.bottom - box.top;
   std::vector<bool> mask(static_cast<std::size_t>(bw) * bh, false);
   for (POINT p : pts)
-    for (int y = p.y - lo; y < p.y - lo + w; ++y)
-      for (int x = p.x - lo; x < p.x - lo + w; ++x) mask[static_cast<std::size_t>(y - box.top) * bw + (x - box.left)] = true;
+    for (int y = p.y - top; y < p.y - top + stampH; ++y)
+      for (int x = p.x - left; x < p.x - left + stampW; ++x)
+        mask[static_cast<std::size_t>(y - box.top) * bw + (x - box.left)] = true;
   for (int y = 0; y < bh; ++y)
     for (int x = 0; x < bw; ++x)
       if (mask[static_cast<std::size_t>(y) * bw + x]) PenPixel(t, st, box.left + x, box.top + y, color);
@@ -288,7 +312,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   return Draw(hdc, [&](DeviceContext& dc, Target& t) {
     POINT from = dc.state.position;
     if (const PenData* pen = SelectedAs<PenData>(dc.state.pen))
-      DrawLineDevice(t, dc.state, *pen, t.ToDevice(from.x, from.y), t.ToDevice(x, y));
+      DrawLineDevice(t, dc.state, *pen, t.ToStore(from.x, from.y), t.ToStore(x, y));
     dc.state.position = POINT{x, y};
   });
 }
@@ -328,7 +352,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     const BrushData* brush = SelectedAs<BrushData>(dc.state.brush);
     ForEachDevicePixel(t, r, [&](int px, int py, std::uint32_t d) {
       std::uint32_t p = 0;
-      if (brush) BrushPixel(*brush, dc.state, px, py, &p);
+      if (brush) BrushPixel(*brush, dc.state, t.scale(), px, py, &p);
       return ApplyRop3(rop, p, 0, d);
     });
   });

@@ -35,14 +35,26 @@ std::uint32_t ApplyRop3(DWORD rop, std::uint32_t pat, std::uint32_t src, std::ui
   return r & 0xFFFFFF;
 }
 
-bool BrushPixel(const BrushData& b, const DcState& st, int x, int y, std::uint32_t* out) {
+namespace {
+
+// a / b and a mod b rounded towards minus infinity (b > 0).
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && a < 0); }
+int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
+
+}  // namespace
+
+bool BrushPixel(const BrushData& b, const DcState& st, int scale, int x, int y, std::uint32_t* out) {
   switch (b.style) {
     case BS_SOLID: *out = PixelFromColor(b.color); return true;
     case BS_PATTERN: {
+      // The pattern tiles logical pixels from the brush origin; a device pixel takes the part of
+      // its pattern pixel that lies at the same place within the block.
       const Surface& p = *b.pattern;
-      if (p.Width() == 0 || p.Height() == 0) return false;
-      int px = ((x - st.brushOrg.x) % p.Width() + p.Width()) % p.Width();
-      int py = ((y - st.brushOrg.y) % p.Height() + p.Height()) % p.Height();
+      const int ps = p.Scale(), pw = p.Width() / ps, ph = p.Height() / ps;
+      if (pw == 0 || ph == 0) return false;
+      const int lx = FloorDiv(x, scale), ly = FloorDiv(y, scale);
+      const int px = FloorMod(lx - st.brushOrg.x, pw) * ps + (x - lx * scale) * ps / scale;
+      const int py = FloorMod(ly - st.brushOrg.y, ph) * ps + (y - ly * scale) * ps / scale;
       *out = p.At(px, py);
       return true;
     }

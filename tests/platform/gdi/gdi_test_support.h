@@ -12,6 +12,7 @@
 
 #include "platform/core/region.h"
 #include "platform/gdi/api.h"
+#include "platform/gdi/device_scale.h"
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/live_objects.h"
 #include "platform/gdi/surface.h"
@@ -146,6 +147,42 @@ class TestFont {
  private:
   HDC dc_;
   HFONT font_;
+  HGDIOBJ old_;
+};
+
+// A memory DC over a bitmap of w x h logical pixels at a scale (each s x s device pixels), filled
+// with `fill`; pixels are read as device pixels.
+class ScaledCanvas {
+ public:
+  ScaledCanvas(int w, int h, int scale, COLORREF fill = kWhite) : scale_(scale) {
+    dc_ = CreateCompatibleDC(HDC());
+    bmp_ = platform::gdi::CreateScaledBitmap(w, h, scale);
+    old_ = SelectObject(dc_, bmp_);
+    RECT all{0, 0, w, h};
+    HBRUSH b = CreateSolidBrush(fill);
+    FillRect(dc_, &all, b);
+    DeleteObject(b);
+  }
+  ~ScaledCanvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+  }
+  ScaledCanvas(const ScaledCanvas&) = delete;
+  ScaledCanvas& operator=(const ScaledCanvas&) = delete;
+
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bmp_; }
+  int scale() const { return scale_; }
+  const platform::gdi::Surface& Pixels() const { return *platform::gdi::BitmapPixels(bmp_); }
+  int DeviceWidth() const { return Pixels().Width(); }
+  int DeviceHeight() const { return Pixels().Height(); }
+  COLORREF At(int x, int y) const { return Pixels().ColorAt(x, y); }
+
+ private:
+  int scale_;
+  HDC dc_;
+  HBITMAP bmp_;
   HGDIOBJ old_;
 };
 
