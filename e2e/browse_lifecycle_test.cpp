@@ -11,7 +11,7 @@ TEST_F(BrowseE2E, ClosingTheWindowEndsTheProgramAndTheNextStartKeepsTheChoices) 
   MakePictures(30);
   WriteSettings("width=900\nheight=640\nmode=1\n");
   StartBrowser();
-  ClickElement("mode-3");
+  ClickElement("view-tiles");
   PointerAway();
   Settle([](const LayoutReport& l) { return l.state->mode == 3; });
   probe_->Resize(browser_->Window(), 760, 520);

@@ -1,6 +1,6 @@
-// The tool row's display-mode buttons on a real screen: text under the thumbnails (mode 1), beside
-// them (mode 3), detail rows with the note columns (mode 4), on generated pictures and on the
-// default folder of real photographs.
+// The tool row's named view buttons on a real screen: Thumbnails (the text under the thumbnails,
+// mode 1), Tiles (beside them, mode 3), Details (detail rows with the note columns, mode 4), on
+// generated pictures and on the default folder of real photographs.
 #include <filesystem>
 #include <set>
 
@@ -16,12 +16,24 @@ int InkBeside(const Surface& shot, const Thumb& t, int until_x) {
 
 class BrowseModes : public BrowseE2E {
  protected:
+  // The view button that shows `mode`, by its name in the layout file.
+  static std::string ButtonOf(int mode) {
+    return mode == 3 ? "view-tiles" : mode == 4 ? "view-details" : "view-thumbnails";
+  }
   // Clicks the tool row's button of `mode` and waits for the browser to report it.
   void SwitchTo(int mode) {
-    ClickElement("mode-" + std::to_string(mode));
+    ClickElement(ButtonOf(mode));
     PointerAway();
     Settle([&](const LayoutReport& l) { return l.state->mode == mode; });
     ASSERT_EQ(layout_.state->mode, mode);
+  }
+  // The named button of the view shown stays down (a sunken, light face); the others are up.
+  void ExpectDown(const Surface& shot, int mode) {
+    for (int m : {1, 3, 4}) {
+      const RECT face = layout_.at(ButtonOf(m));
+      const std::uint32_t corner = shot.At(face.left + 4, face.top + 4);  // inside the edges, off the label
+      EXPECT_EQ(corner == 0xFFFFFF, m == mode) << ButtonOf(m) << " face " << std::hex << corner;
+    }
   }
 };
 
@@ -33,6 +45,7 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
 
   // Mode 1: a grid, the text under each thumbnail and nothing beside it.
   Surface m1 = Shot("mode1");
+  ExpectDown(m1, 1);
   std::vector<Thumb> t1 = Thumbs(m1);
   ASSERT_GE(FirstRowCount(t1), 3);
   int pitch1 = t1[1].box.left - t1[0].box.left;
@@ -48,6 +61,7 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   // redraw of one cell, so the leading item is one that was in view, not necessarily the first.
   SwitchTo(3);
   Surface m3 = ShotAfter(m1, "mode3");
+  ExpectDown(m3, 3);
   std::vector<Thumb> t3 = Thumbs(m3);
   ASSERT_GE(FirstRowCount(t3), 2) << "several cells a row";
   const int lead3 = t3[0].index;
@@ -61,6 +75,7 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   // Mode 4: one item a row, the text beside the thumbnail, the headings of the note columns.
   SwitchTo(4);
   Surface m4 = ShotAfter(m3, "mode4");
+  ExpectDown(m4, 4);
   std::vector<Thumb> t4 = Thumbs(m4);
   ASSERT_GE(t4.size(), 3u);
   EXPECT_LE(t4[0].index, t3.back().index) << "the leading item was in view before the switch";
@@ -76,6 +91,7 @@ TEST_F(BrowseModes, ToolRowButtonsSwitchBetweenTextUnderBesideAndDetailRows) {
   // And back to the grid.
   SwitchTo(1);
   Surface back = ShotAfter(m4, "back-to-mode1");
+  ExpectDown(back, 1);
   std::vector<Thumb> tb = Thumbs(back);
   EXPECT_EQ(FirstRowCount(tb), FirstRowCount(t1));
   EXPECT_EQ(tb.size(), t1.size());

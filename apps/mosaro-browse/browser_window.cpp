@@ -6,6 +6,7 @@
 
 #include "apps/mosaro-browse/context_menu.h"
 #include "apps/mosaro-browse/text_prompt.h"
+#include "apps/mosaro-browse/view_buttons.h"
 #include "host/path_text.h"
 #include "platform/accessibility/api.h"
 #include "platform/controls/api.h"
@@ -200,8 +201,8 @@ void BrowserWindow::on_destroy() {
 
 void BrowserWindow::on_command(int id) {
   if (!m_session) return;
-  if (id >= kModeButtonId && id < kModeButtonId + kModeCount) {
-    set_mode(id - kModeButtonId);
+  if (id >= kViewButtonId && id < kViewButtonId + static_cast<int>(views().size())) {
+    set_mode(views()[static_cast<std::size_t>(id - kViewButtonId)].mode);
     SetFocus(m_session->control_window());  // the keys go on moving through the pictures
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "apps/mosaro-browse/settings.h"
 #include "apps/mosaro-browse/show_fields.h"
+#include "apps/mosaro-browse/view_buttons.h"
 #include "platform/accessibility/api.h"
 #include "platform/controls/api.h"
 #include "platform/gdi/api.h"
@@ -16,7 +17,6 @@ constexpr int kGap = 4;
 constexpr int kButtonHeight = 22;
 constexpr int kOpenWidth = 64;
 constexpr int kSortWidth = 130;
-constexpr int kModeWidth = 36;
 constexpr int kArrangeWidth = 76;
 constexpr int kFieldsWidth = 64;
 constexpr int kMinFolderWidth = 80;
@@ -92,9 +92,10 @@ ToolRow::ToolRow(HWND parent) : m_parent(parent), m_font(static_cast<HFONT>(GetS
   SetWindowLongPtr(m_folder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FolderEditProc));
   m_open = make(WC_BUTTON, "Open...", BS_PUSHBUTTON | WS_TABSTOP, kOpenButtonId);
   m_sort = make(WC_BUTTON, "Sort", BS_PUSHBUTTON | WS_TABSTOP, kSortButtonId);
-  for (int mode = 0; mode < kModeCount; ++mode) {
-    const std::string label = "&" + std::to_string(mode);
-    m_modes[mode] = make(WC_BUTTON, label.c_str(), BS_CHECKBOX | WS_TABSTOP, kModeButtonId + mode);
+  for (std::size_t i = 0; i < views().size(); ++i) {
+    // Radio-style: a screen reader reads them as a group of which one is chosen.
+    m_views.push_back(make(WC_BUTTON, std::string(views()[i].label).c_str(), BS_RADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP,
+                           kViewButtonId + static_cast<int>(i)));
   }
   m_arrange = make(WC_BUTTON, "Arrange", BS_PUSHBUTTON | WS_TABSTOP, kArrangeButtonId);
   m_fields = make(WC_BUTTON, "Fields", BS_PUSHBUTTON | WS_TABSTOP, kFieldsButtonId);
@@ -115,7 +116,9 @@ HWND ToolRow::make(const char* cls, const char* text, DWORD style, int id) {
 
 void ToolRow::layout(const RECT& row) {
   const int top = row.top + (row.bottom - row.top - kButtonHeight) / 2;
-  const int fixed = kOpenWidth + kSortWidth + kModeCount * kModeWidth + kArrangeWidth + kFieldsWidth + 7 * kGap;
+  int views_width = 0;
+  for (const View& v : views()) views_width += v.width;
+  const int fixed = kOpenWidth + kSortWidth + views_width + kArrangeWidth + kFieldsWidth + 7 * kGap;
   const int folder_width = std::max(kMinFolderWidth, static_cast<int>(row.right - row.left) - fixed);
   int x = row.left + kGap;
   const auto place = [&](HWND w, int width) {
@@ -128,7 +131,7 @@ void ToolRow::layout(const RECT& row) {
   x += kGap;
   place(m_sort, kSortWidth);
   x += kGap;
-  for (HWND mode : m_modes) place(mode, kModeWidth);
+  for (std::size_t i = 0; i < m_views.size(); ++i) place(m_views[i], views()[i].width);
   x += kGap;
   place(m_arrange, kArrangeWidth);
   x += kGap;
@@ -138,8 +141,9 @@ void ToolRow::layout(const RECT& row) {
 void ToolRow::show(const ToolState& state) {
   if (typed_folder() != state.folder) SetWindowText(m_folder, state.folder.c_str());
   SetWindowText(m_sort, sort_label(state.sort).c_str());
-  for (int mode = 0; mode < kModeCount; ++mode) {
-    SendMessage(m_modes[mode], BM_SETCHECK, mode == state.mode ? BST_CHECKED : BST_UNCHECKED, 0);
+  const std::size_t shown = view_of_mode(state.mode);
+  for (std::size_t i = 0; i < m_views.size(); ++i) {
+    SendMessage(m_views[i], BM_SETCHECK, i == shown ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   SetWindowText(m_arrange, state.arrange == 0 ? "Columns" : "Rows");
 }
@@ -155,7 +159,7 @@ HWND ToolRow::window(int id) const { return GetDlgItem(m_parent, id); }
 
 std::vector<HWND> ToolRow::tab_order() const {
   std::vector<HWND> order{m_folder, m_open, m_sort};
-  order.insert(order.end(), std::begin(m_modes), std::end(m_modes));
+  order.insert(order.end(), m_views.begin(), m_views.end());
   order.push_back(m_arrange);
   order.push_back(m_fields);
   return order;
@@ -163,8 +167,8 @@ std::vector<HWND> ToolRow::tab_order() const {
 
 std::vector<LayoutElement> ToolRow::elements() const {
   std::vector<LayoutElement> out{{"folder", rect_in_client_of(m_folder, m_parent)}, {"sort", rect_in_client_of(m_sort, m_parent)}};
-  for (int mode = 0; mode < kModeCount; ++mode) {
-    out.push_back({"mode-" + std::to_string(mode), rect_in_client_of(m_modes[mode], m_parent)});
+  for (std::size_t i = 0; i < m_views.size(); ++i) {
+    out.push_back({std::string(views()[i].layout), rect_in_client_of(m_views[i], m_parent)});
   }
   out.push_back({"arrange", rect_in_client_of(m_arrange, m_parent)});
   out.push_back({"fields", rect_in_client_of(m_fields, m_parent)});

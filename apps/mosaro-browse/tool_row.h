@@ -1,6 +1,7 @@
 // The tool row along the top of the browser window: the folder (an edit where a path is typed and
-// Enter opens it, and an "Open..." button), the sort order, the display modes 0 to 4, the arrange mode
-// and the shown fields. The sort, arrange and fields buttons open popup menus with check marks.
+// Enter opens it, and an "Open..." button), the sort order, the named views (view_buttons.h: pushed-in
+// buttons of which the current one is down), the arrange mode and the shown fields. The sort, arrange
+// and fields buttons open popup menus with check marks.
 #pragma once
 
 #include <optional>
@@ -18,13 +19,13 @@ enum ToolId : int {
   kFolderEditId = 3000,
   kOpenButtonId = 3001,
   kSortButtonId = 3002,
-  kModeButtonId = 3010,  // + mode 0 to 4
+  kViewButtonId = 3010,  // + index into views()
   kArrangeButtonId = 3020,
   kFieldsButtonId = 3021,
   kFolderEnteredId = 3030,  // sent by the folder edit when Enter is pressed in it
 };
 
-inline constexpr int kModeCount = 5;
+inline constexpr int kModeCount = 5;  // display modes 0 to 4
 inline constexpr int kToolRowHeight = 28;
 
 // What the tool row shows.
@@ -71,7 +72,7 @@ class ToolRow {
   HWND m_folder;
   HWND m_open;
   HWND m_sort;
-  HWND m_modes[kModeCount];
+  std::vector<HWND> m_views;
   HWND m_arrange;
   HWND m_fields;
   HFONT m_font;

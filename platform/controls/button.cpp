@@ -1,5 +1,6 @@
 // The button control ("BUTTON"): push buttons with text that send BN_CLICKED to the parent when
-// released over themselves (mouse) or on Space (keyboard); BS_OWNERDRAW buttons ask the parent to
+// released over themselves (mouse) or on Space (keyboard); check boxes and radio buttons (BS_PUSHLIKE:
+// drawn as push buttons that stay down while checked); BS_OWNERDRAW buttons ask the parent to
 // draw them with WM_DRAWITEM. A subclass may take over painting completely (WM_PAINT and
 // WM_ERASEBKGND of its own), as a pop-up tip built on this class does.
 #include <algorithm>
@@ -17,7 +18,9 @@ class Button {
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 
  private:
-  DWORD Type() const { return static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)) & BS_TYPEMASK; }
+  DWORD Style() const { return static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)); }
+  DWORD Type() const { return Style() & BS_TYPEMASK; }
+  bool Checkable() const { return Type() == BS_CHECKBOX || Type() == BS_AUTOCHECKBOX || Type() == BS_RADIOBUTTON; }
   void Paint();
   void SetPushed(bool pushed);
   void Click();
@@ -68,7 +71,7 @@ void Button::Paint() {
   const std::string text = WindowText(hwnd_);
   SelectScope font(dc, ControlFont(font_));
   SetBkMode(dc, TRANSPARENT);
-  if (Type() == BS_CHECKBOX || Type() == BS_AUTOCHECKBOX) {
+  if (Checkable() && !(Style() & BS_PUSHLIKE)) {
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
     const int box = 13;
     RECT b{rc.left, (rc.top + rc.bottom - box) / 2, rc.left + box, (rc.top + rc.bottom - box) / 2 + box};
@@ -91,9 +94,18 @@ void Button::Paint() {
     FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&face, -1, -1);
   }
-  DrawButtonFace(dc, face, pushed_);
+  const bool checkedDown = Checkable() && check_;
+  const bool down = pushed_ || checkedDown;
+  if (checkedDown) {
+    // Held down: sunken, on a lighter face than a button only being pressed.
+    FillRect(dc, &face, GetSysColorBrush(COLOR_WINDOW));
+    RECT edge = face;
+    DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+  } else {
+    DrawButtonFace(dc, face, down);
+  }
   RECT t = face;
-  if (pushed_) OffsetRect(&t, 1, 1);
+  if (down) OffsetRect(&t, 1, 1);
   SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   if (focused_) {

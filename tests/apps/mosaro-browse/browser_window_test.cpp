@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "apps/mosaro-browse/tool_row.h"
+#include "apps/mosaro-browse/view_buttons.h"
 #include "browser_fixture.h"
 #include "control/show_flags.h"
 #include "platform/controls/api.h"
@@ -89,17 +90,32 @@ TEST_F(BrowserTest, WheelAndScrollBarScrollTheView) {
   EXPECT_GT(c.GetFirstVisible(), after_wheel);
 }
 
-TEST_F(BrowserTest, ModeButtonsAndShortcutsSwitchTheDisplayMode) {
+TEST_F(BrowserTest, NamedViewButtonsAndShortcutsSwitchTheDisplayMode) {
   start();
-  for (int mode : {4, 0, 3}) {
-    click(window->tool_row().window(browse::kModeButtonId + mode));
-    EXPECT_EQ(window->session().view().display_mode, mode);
+  const auto views = browse::views();
+  ASSERT_EQ(views.size(), 3u);
+  const auto button = [&](std::size_t i) { return window->tool_row().window(browse::kViewButtonId + static_cast<int>(i)); };
+  // The names and the display modes they choose, Details and back.
+  const std::pair<const char*, LONG> expected[] = {{"Thumbnails", 1}, {"Tiles", 3}, {"Details", 4}};
+  for (std::size_t i : {2u, 0u, 1u}) {
+    EXPECT_EQ(window_text(button(i)), expected[i].first);
+    click(button(i));
+    EXPECT_EQ(window->session().view().display_mode, expected[i].second);
     EXPECT_EQ(window->session().control().last_result(), S_OK);
-    for (int m = 0; m < browse::kModeCount; ++m) {
-      EXPECT_EQ(SendMessage(window->tool_row().window(browse::kModeButtonId + m), BM_GETCHECK, 0, 0),
-                m == mode ? BST_CHECKED : BST_UNCHECKED);
+    for (std::size_t j = 0; j < views.size(); ++j) {
+      EXPECT_EQ(SendMessage(button(j), BM_GETCHECK, 0, 0), j == i ? BST_CHECKED : BST_UNCHECKED) << i << " " << j;
     }
     EXPECT_EQ(GetFocus(), control());  // back to the pictures after the click
+  }
+  // Modes 0 and 2 (from the settings or Ctrl+1, Ctrl+3) look as mode 1 does: Thumbnails is down.
+  for (const int key : {'1', '3'}) {
+    platform::headless::KeyDown(VK_CONTROL);
+    platform::headless::KeyPress(key, static_cast<char>(key));
+    platform::headless::KeyUp(VK_CONTROL);
+    pump();
+    EXPECT_EQ(window->session().view().display_mode, key - '1');
+    EXPECT_EQ(SendMessage(button(0), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(button(1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   }
   platform::headless::KeyDown(VK_CONTROL);
   platform::headless::KeyPress('5', '5');
@@ -202,7 +218,7 @@ TEST_F(BrowserTest, ArrangeAndFieldsMenusReachTheControl) {
 
 TEST_F(BrowserTest, SettingsAreWrittenOnChangeAndOnCloseAndReadBack) {
   start();
-  click(window->tool_row().window(browse::kModeButtonId + 4));
+  click(window->tool_row().window(browse::kViewButtonId + 2));  // Details, mode 4
   platform::headless::Advance(browse::kSaveDelay + 10);
   EXPECT_NE(read_file(settings_file()).find("mode=4\n"), std::string::npos);
   {
@@ -305,8 +321,8 @@ TEST_F(BrowserTest, LayoutFileNamesEveryElementAndTheState) {
   start();
   platform::headless::Advance(browse::kWatchPeriod + 10);
   const std::string text = "\n" + read_file(layout_file());
-  for (const char* name : {"control ", "status ", "mode-0 ", "mode-1 ", "mode-2 ", "mode-3 ", "mode-4 ", "arrange ",
-                           "sort ", "fields ", "folder ", "scrollbar "}) {
+  for (const char* name : {"control ", "status ", "view-thumbnails ", "view-tiles ", "view-details ", "arrange ",
+                           "sort ", "fields ", "folder ", "open ", "scrollbar ", "size-edit ", "font "}) {
     EXPECT_NE(text.find(std::string("\n") + name), std::string::npos) << name << " in\n" << text;
   }
   EXPECT_NE(text.find("state entries=3 selected=0 mode=1 arrange=1 pending=0\n"), std::string::npos) << text;
@@ -328,7 +344,7 @@ TEST_F(BrowserTest, LayoutFileNamesEveryElementAndTheState) {
   EXPECT_GT(bar.bottom - bar.top, 0);
   EXPECT_GE(bar.top, ctrl.top);
 
-  click(window->tool_row().window(browse::kModeButtonId + 3));
+  click(window->tool_row().window(browse::kViewButtonId + 1));  // Tiles, mode 3
   window->actions().select_all();
   platform::headless::Advance(browse::kWatchPeriod + 10);
   EXPECT_NE(read_file(layout_file()).find("state entries=3 selected=3 mode=3 arrange=1 pending=0\n"),

@@ -178,8 +178,8 @@ TEST_F(BrowseDialogs, EnterInTheFolderEditAsksTheParentToOpenIt) {
   row.layout(RECT{0, 0, 800, kToolRowHeight});
   row.show({.folder = "/pictures", .sort = {}, .mode = 3, .arrange = 0, .show_flags = 0});
   EXPECT_EQ(row.typed_folder(), "/pictures");
-  EXPECT_EQ(SendMessage(row.window(kModeButtonId + 3), BM_GETCHECK, 0, 0), BST_CHECKED);
-  EXPECT_EQ(SendMessage(row.window(kModeButtonId + 1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessage(row.window(kViewButtonId + 1), BM_GETCHECK, 0, 0), BST_CHECKED);  // Tiles
+  EXPECT_EQ(SendMessage(row.window(kViewButtonId + 0), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SetFocus(row.folder_edit());
   platform::headless::PumpMessages();
   platform::headless::KeyPress(VK_RETURN, '\r');

@@ -67,3 +67,27 @@ TEST_F(ButtonTest, APopupWhosePaintingIsTakenOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push-like radio button stays down while checked (a sunken, light face), is drawn up when not,
+// and a click tells the parent without checking it itself: the parent chooses which one is down.
+TEST_F(ButtonTest, APushLikeRadioButtonIsDownWhileChecked) {
+  HWND b = Child(WC_BUTTON, "Tiles", BS_RADIOBUTTON | BS_PUSHLIKE, 10, 10, 60, 22, 3011);
+  Pump();
+  EXPECT_EQ(platform::gdi::WindowPixel(b, 6, 6), GetSysColor(COLOR_BTNFACE));
+  SendMessage(b, BM_SETCHECK, BST_CHECKED, 0);
+  Pump();
+  EXPECT_EQ(platform::gdi::WindowPixel(b, 6, 6), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(platform::gdi::WindowPixel(b, 0, 0), GetSysColor(COLOR_BTNSHADOW)) << "the sunken edge";
+  SendMessage(b, BM_SETCHECK, BST_UNCHECKED, 0);
+  Click(b, 10, 10);
+  EXPECT_EQ(P().Of(WM_COMMAND).size(), 1u);
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(platform::gdi::WindowPixel(b, 6, 6), GetSysColor(COLOR_BTNFACE));
+  SendMessage(b, BM_SETCHECK, BST_CHECKED, 0);
+  Pump();
+  Snapshot("pushlike-radio");
+}
+
+}  // namespace
