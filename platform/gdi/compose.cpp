@@ -7,6 +7,7 @@
 #include "platform/core/rect.h"
 #include "platform/core/region.h"
 #include "platform/gdi/api.h"
+#include "platform/gdi/device_scale.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/window/tree.h"
@@ -43,18 +44,29 @@ std::vector<Layer> Layers(HWND root) {
   return layers;
 }
 
+// Target pixel (x, y) in logical pixels shows store pixel (x - dx, y - dy); each side's device
+// pixels follow from its scale. Stores and the screen share the display's scale, so this copies
+// device pixels 1:1; a store of another scale is sampled at the nearest pixel.
 void Blit(Surface& target, POINT origin, const Layer& l) {
   RECT dst = l.visible;
   OffsetRect(&dst, -origin.x, -origin.y);
-  dst = Intersection(dst, target.Bounds());
-  // Target pixel (x, y) shows store pixel (x - dx, y - dy).
+  dst = Intersection(dst, LogicalBounds(target));
   const int dx = l.screenRect.left + l.storeOrigin.x - origin.x, dy = l.screenRect.top + l.storeOrigin.y - origin.y;
-  RECT storeArea = l.store->Bounds();
+  RECT storeArea = LogicalBounds(*l.store);
   OffsetRect(&storeArea, dx, dy);
   dst = Intersection(dst, storeArea);
-  for (int y = dst.top; y < dst.bottom; ++y) {
-    const std::uint32_t* src = l.store->Row(y - dy) + (dst.left - dx);
-    std::copy(src, src + (dst.right - dst.left), target.Row(y) + dst.left);
+  if (Empty(dst)) return;
+  const int t = target.Scale(), s = l.store->Scale();
+  const RECT d{dst.left * t, dst.top * t, dst.right * t, dst.bottom * t};
+  for (int y = d.top; y < d.bottom; ++y) {
+    std::uint32_t* out = target.Row(y) + d.left;
+    if (s == t) {
+      const std::uint32_t* src = l.store->Row(y - dy * t) + (d.left - dx * t);
+      std::copy(src, src + (d.right - d.left), out);
+      continue;
+    }
+    const std::uint32_t* src = l.store->Row((y - dy * t) * s / t);
+    for (int x = d.left; x < d.right; ++x) *out++ = src[(x - dx * t) * s / t];
   }
 }
 
@@ -69,7 +81,9 @@ void ComposeTree(HWND root, Surface& target, POINT origin) {
 Surface ComposeWindow(HWND hwnd) {
   RECT r;
   if (!IsWindow(hwnd) || !window::WindowScreenRect(hwnd, &r)) return Surface();
-  Surface out(r.right - r.left, r.bottom - r.top, PixelFromColor(GetSysColor(COLOR_WINDOW)));
+  const int k = DisplayScale();
+  Surface out((r.right - r.left) * k, (r.bottom - r.top) * k, PixelFromColor(GetSysColor(COLOR_WINDOW)));
+  out.SetScale(k);
   ComposeTree(hwnd, out, POINT{r.left, r.top});
   return out;
 }

@@ -9,9 +9,11 @@
 namespace platform::gdi {
 
 // Draws root and its visible descendants into target, whose pixel (0, 0) lies at screen point
-// `origin`. Areas no store covers are left as they were.
+// `origin` (logical pixels; the target's scale places its device pixels). Areas no store covers
+// are left as they were.
 void ComposeTree(HWND root, Surface& target, POINT origin);
-// The window as it looks: a surface of its window size (empty for an unknown window).
+// The window as it looks: a surface of its window size at the display's scale (empty for an
+// unknown window).
 Surface ComposeWindow(HWND hwnd);
 
 }  // namespace platform::gdi

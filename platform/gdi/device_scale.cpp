@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_state.h"
+#include "platform/window/backend.h"
 
 namespace platform::gdi {
 
@@ -35,6 +36,11 @@ int ChooseScale(std::string_view mosaroScale, std::string_view gdkScale, int xft
 }
 
 int ScaleFromEnvironment(int xftDpi) { return ChooseScale(Env("MOSARO_SCALE"), Env("GDK_SCALE"), xftDpi); }
+
+int DisplayScale() {
+  const int s = GetBackend().Scale();
+  return s < 1 || s > kMaxScale ? 1 : s;
+}
 
 HBITMAP CreateScaledBitmap(int width, int height, int scale) {
   if (scale < 1 || scale > kMaxScale) scale = 1;

@@ -20,6 +20,9 @@ int ChooseScale(std::string_view mosaroScale, std::string_view gdkScale, int xft
 // ChooseScale over this process's environment and the given Xft.dpi.
 int ScaleFromEnvironment(int xftDpi);
 
+// The scale of the display in use (the backend's): window stores and the screen have it.
+int DisplayScale();
+
 // A 32-bit bitmap of width x height logical pixels whose surface has the given scale (1 to 3;
 // others count as 1); GetObject reports the logical size. Null for a size no bitmap may have.
 HBITMAP CreateScaledBitmap(int width, int height, int scale);

@@ -6,6 +6,7 @@
 #include "platform/core/rect.h"
 #include "platform/core/surface_provider.h"
 #include "platform/gdi/api.h"
+#include "platform/gdi/device_scale.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/window/api.h"
 #include "platform/window/backend.h"
@@ -21,6 +22,8 @@ namespace {
 // coordinates) on. A window up to StoreLimit() wide and high keeps all of itself at origin 0, 0;
 // a larger one keeps a part of the limit's size over what of it the screen can show, so that a
 // hostile window size costs no more memory than that. Only what the screen shows is ever painted.
+// Sizes, origins and the limit are logical pixels; the surface holds the display's scale times
+// as many device pixels each way.
 struct Store {
   std::shared_ptr<Surface> surface = std::make_shared<Surface>();
   POINT origin{};
@@ -34,11 +37,17 @@ std::unordered_map<std::uint32_t, Store>& Stores() {
 
 Store& StoreFor(HWND hwnd) { return Stores()[hwnd.v]; }
 
-// The largest store extent each way: the screen's, and never less than 4096 pixels.
+// The largest store extent each way in logical pixels: the screen's, and never less than 4096
+// device pixels.
 SIZE StoreLimit() {
-  constexpr LONG kLeast = 4096;
+  const LONG least = 4096 / DisplayScale();
   RECT screen = GetBackend().ScreenRect();
-  return SIZE{std::max(kLeast, screen.right - screen.left), std::max(kLeast, screen.bottom - screen.top)};
+  return SIZE{std::max(least, screen.right - screen.left), std::max(least, screen.bottom - screen.top)};
+}
+
+SIZE LogicalSize(const Surface& s) {
+  RECT b = LogicalBounds(s);
+  return SIZE{b.right, b.bottom};
 }
 
 // Where a store of `extent` pixels starts on a window side of `size` pixels whose screen
@@ -50,12 +59,18 @@ LONG StoreStart(LONG size, LONG extent, LONG at, LONG lo) {
 
 // The store's origin for the window's present size and place.
 POINT StoreOrigin(HWND hwnd, const Store& st) {
-  const Surface& s = *st.surface;
-  if (s.Width() >= st.width && s.Height() >= st.height) return POINT{};
+  const SIZE held = LogicalSize(*st.surface);
+  if (held.cx >= st.width && held.cy >= st.height) return POINT{};
   RECT wr{}, screen = GetBackend().ScreenRect();
   window::WindowScreenRect(hwnd, &wr);
-  return POINT{StoreStart(st.width, s.Width(), wr.left, screen.left),
-               StoreStart(st.height, s.Height(), wr.top, screen.top)};
+  return POINT{StoreStart(st.width, held.cx, wr.left, screen.left),
+               StoreStart(st.height, held.cy, wr.top, screen.top)};
+}
+
+// Whether the store holds less than the whole window.
+bool Partial(const Store& st) {
+  const SIZE held = LogicalSize(*st.surface);
+  return held.cx < st.width || held.cy < st.height;
 }
 
 // The window's store with its origin brought up to date: a window larger than its store that
@@ -117,18 +132,24 @@ class WindowSurfaceProvider : public SurfaceProvider {
     if (it == Stores().end()) return;
     POINT base = ClientInStore(hwnd, it->second);
     Surface& s = *it->second.surface;
+    const RECT bounds = LogicalBounds(s);
     // A move as long as the store or longer leaves nothing to move.
-    if (std::abs(0LL + dx) >= s.Width() + 1LL || std::abs(0LL + dy) >= s.Height() + 1LL) return;
-    RECT sc = Intersection(scroll, RECT{-1, -1, s.Width() + 1, s.Height() + 1});
-    RECT cl = Intersection(clip, RECT{-1, -1, s.Width() + 1, s.Height() + 1});
+    if (std::abs(0LL + dx) >= bounds.right + 1LL || std::abs(0LL + dy) >= bounds.bottom + 1LL) return;
+    RECT sc = Intersection(scroll, RECT{-1, -1, bounds.right + 1, bounds.bottom + 1});
+    RECT cl = Intersection(clip, RECT{-1, -1, bounds.right + 1, bounds.bottom + 1});
     OffsetRect(&sc, base.x, base.y);
     OffsetRect(&cl, base.x, base.y);
     // Pixels of the scroll rectangle move by (dx, dy); only destinations inside both rectangles
     // change. Rows are copied through a buffer, so any overlap is safe.
-    RECT dst = Intersection(sc, s.Bounds());
+    RECT dst = Intersection(sc, bounds);
     OffsetRect(&dst, dx, dy);
-    dst = Intersection(Intersection(dst, sc), Intersection(cl, s.Bounds()));
+    dst = Intersection(Intersection(dst, sc), Intersection(cl, bounds));
     if (Empty(dst)) return;
+    // The same move in the store's device pixels.
+    const int k = s.Scale();
+    dst = RECT{dst.left * k, dst.top * k, dst.right * k, dst.bottom * k};
+    dx *= k;
+    dy *= k;
     int w = dst.right - dst.left;
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * (dst.bottom - dst.top));
     for (int y = dst.top; y < dst.bottom; ++y)
@@ -146,7 +167,13 @@ class WindowSurfaceProvider : public SurfaceProvider {
     st.height = std::max(height, 0);
     SIZE limit = StoreLimit();
     std::uint32_t fill = PixelFromColor(GetSysColor(COLOR_WINDOW));
-    st.surface->Resize(std::min<LONG>(st.width, limit.cx), std::min<LONG>(st.height, limit.cy), fill);
+    const int k = DisplayScale();
+    Surface& s = *st.surface;
+    if (s.Scale() != k) {
+      s = Surface();  // the display's scale changed: nothing of the old pixels is worth keeping
+      s.SetScale(k);
+    }
+    s.Resize(std::min<LONG>(st.width, limit.cx) * k, std::min<LONG>(st.height, limit.cy) * k, fill);
     st.origin = StoreOrigin(hwnd, st);
   }
 
@@ -155,7 +182,7 @@ class WindowSurfaceProvider : public SurfaceProvider {
   void WindowMoved(HWND) override {
     GdiLock lock(GdiMutex());
     for (auto& [h, st] : Stores())
-      if (st.surface->Width() < st.width || st.surface->Height() < st.height) CurrentStore(HWND(h));
+      if (Partial(st)) CurrentStore(HWND(h));
   }
 
   void WindowDestroyed(HWND hwnd) override {
@@ -215,12 +242,13 @@ COLORREF WindowPixel(HWND hwnd, int x, int y) {
   if (it == Stores().end()) return CLR_INVALID;
   POINT base = ClientInStore(hwnd, it->second);
   const Surface& s = *it->second.surface;
-  if (!s.Contains(x + base.x, y + base.y)) return CLR_INVALID;
-  return s.ColorAt(x + base.x, y + base.y);
+  const long long k = s.Scale(), sx = (0LL + x + base.x) * k, sy = (0LL + y + base.y) * k;
+  if (sx < 0 || sy < 0 || sx >= s.Width() || sy >= s.Height()) return CLR_INVALID;
+  return s.ColorAt(static_cast<int>(sx), static_cast<int>(sy));
 }
 
 HDC AcquireWholeWindowDC(HWND hwnd) {
-  if (IsScreen(hwnd)) return g_provider.AcquireWindowDC(hwnd, Region(headless::ScreenSurface()->Bounds()));
+  if (IsScreen(hwnd)) return g_provider.AcquireWindowDC(hwnd, Region(LogicalBounds(*headless::ScreenSurface())));
   if (!IsWindow(hwnd)) return HDC();
   // Children show only inside the client area, so they never hide any of the frame.
   Region visible = window::VisibleWindowRegion(hwnd, false, false);

@@ -1,5 +1,5 @@
 // Window backing stores. Each window draws into a surface the size of its whole window rectangle
-// (frame included); client DCs are offset to the client area inside it. The window manager
+// (frame included), at the display's scale; client DCs are offset to the client area inside it. The window manager
 // reaches the stores through the SurfaceProvider this file registers at load time, the headless
 // backend composes them into the screen, and tests read their pixels here.
 #pragma once
@@ -16,7 +16,8 @@ namespace platform::gdi {
 const Surface* WindowSurface(HWND hwnd, POINT* origin = nullptr);
 // The same, shared, for composition.
 std::shared_ptr<Surface> WindowStore(HWND hwnd, POINT* origin = nullptr);
-// A pixel of the window's client area (client coordinates); CLR_INVALID outside the store.
+// A pixel of the window's client area (client coordinates; at a scale, the top left device pixel
+// of the logical one); CLR_INVALID outside the store.
 COLORREF WindowPixel(HWND hwnd, int x, int y);
 // A DC over the whole window rectangle, frame included (GetWindowDC); clipped to the visible part.
 HDC AcquireWholeWindowDC(HWND hwnd);

@@ -35,8 +35,11 @@ class Backend {
   virtual ~Backend() = default;
   virtual std::string_view Name() const = 0;
   virtual Clock& GetClock() = 0;
-  // The screen in screen coordinates (origin 0, 0).
+  // The screen in screen coordinates (origin 0, 0), in logical pixels.
   virtual RECT ScreenRect() const = 0;
+  // Device pixels per logical pixel each way (1 to 3): window stores hold that many for each of
+  // theirs, and the screen shows them 1:1. Every coordinate in this interface is logical.
+  virtual int Scale() const { return 1; }
 
   // Native windows for top-level windows and pop-ups.
   virtual void CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) = 0;

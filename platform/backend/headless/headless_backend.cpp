@@ -15,6 +15,10 @@ constexpr std::size_t kMaxDamage = 4096;
 HeadlessBackend::HeadlessBackend(const Options& options) : options_(options) {
   options_.width = std::clamp(options_.width, 1, 16384);
   options_.height = std::clamp(options_.height, 1, 16384);
+  options_.scale = std::clamp(options_.scale, 1, 3);
+  // The screen's device pixels stay within the largest surface side.
+  options_.width = std::min(options_.width, 16384 / options_.scale);
+  options_.height = std::min(options_.height, 16384 / options_.scale);
 }
 
 HeadlessBackend::~HeadlessBackend() {

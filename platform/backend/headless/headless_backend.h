@@ -20,6 +20,8 @@ namespace platform::headless {
 struct Options {
   int width = 1024;
   int height = 768;
+  // Device pixels per logical pixel (1 to 3): the screen and window stores hold that many.
+  int scale = 1;
   // Virtual clock (tests): time moves only by Advance. Otherwise the monotonic clock.
   bool virtualClock = true;
   // With the virtual clock: a message loop with nothing to do jumps the clock to the next timer
@@ -47,6 +49,7 @@ class HeadlessBackend final : public Backend {
   std::string_view Name() const override { return "headless"; }
   Clock& GetClock() override;
   RECT ScreenRect() const override { return {0, 0, options_.width, options_.height}; }
+  int Scale() const override { return options_.scale; }
 
   void CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) override;
   void DestroyNativeWindow(HWND hwnd) override;

@@ -32,12 +32,22 @@ SIZE ScreenSize() {
   return SIZE{kDefaultWidth, kDefaultHeight};
 }
 
+int ScreenScale() {
+  Backend* b = CurrentBackendIfAny();
+  return b ? std::clamp(b->Scale(), 1, 3) : 1;
+}
+
 std::shared_ptr<gdi::Surface> ScreenSurface() {
-  SIZE size = ScreenSize();
+  const SIZE size = ScreenSize();
+  const int scale = ScreenScale();
+  const int w = std::clamp<int>(size.cx * scale, 1, 16384), h = std::clamp<int>(size.cy * scale, 1, 16384);
   gdi::GdiLock lock(gdi::GdiMutex());
   auto& s = Screen();
-  if (s->Width() != size.cx || s->Height() != size.cy)
-    s->Resize(std::clamp<int>(size.cx, 1, 16384), std::clamp<int>(size.cy, 1, 16384), 0);
+  if (s->Scale() != scale) *s = gdi::Surface();  // nothing of another scale is worth keeping
+  if (s->Width() != w || s->Height() != h) {
+    s->Resize(w, h, 0);
+    s->SetScale(scale);
+  }
   return s;
 }
 
