@@ -1,6 +1,8 @@
 #include "apps/mosaro-render/render_options.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace render {
@@ -40,6 +42,7 @@ host::Result<void> apply_option(RenderOptions& out, std::string_view name, const
   }
   if (name == "--width") return as_number(64, kMaxSide, out.width);
   if (name == "--height") return as_number(64, kMaxSide, out.height);
+  if (name == "--scale") return as_number(1, 3, out.scale);
   if (name == "--mode") return as_number(0, 4, out.view.display_mode);
   if (name == "--arrange") return as_number(0, 1, out.view.arrange_mode);
   if (name == "--size") return as_number(10, 500, out.view.size_percent);
@@ -71,7 +74,7 @@ host::Result<void> apply_option(RenderOptions& out, std::string_view name, const
 }
 
 bool takes_value(std::string_view name) {
-  for (std::string_view known : {"-o", "--output", "--width", "--height", "--mode", "--arrange", "--size",
+  for (std::string_view known : {"-o", "--output", "--width", "--height", "--scale", "--mode", "--arrange", "--size",
                                  "--catalogue", "--fields", "--sort", "--select", "--threads"}) {
     if (name == known) return true;
   }
@@ -140,6 +143,10 @@ host::Result<RenderOptions> parse_render_options(const std::vector<std::string>&
     if (auto applied = apply_option(out, name, *value); !applied) return applied.error();
   }
   if (out.folder.empty()) return host::Error{"No folder given"};
+  if (std::max(out.width, out.height) * out.scale > kMaxSide) {
+    return host::Error{"The picture would be larger than " + std::to_string(kMaxSide) +
+                       " pixels a side (--width and --height times --scale)"};
+  }
   if (out.output.empty()) return host::Error{"No output file given (-o FILE.png)"};
   return out;
 }
@@ -148,6 +155,7 @@ std::string usage_text() {
   return "usage: mosaro-render FOLDER -o FILE.png [options]\n"
          "  Shows FOLDER in the thumbnail view without a display and writes the view as a PNG.\n"
          "  --width W, --height H   size of the view in pixels (64 to 16384; 1024 x 768)\n"
+         "  --scale N               device pixels per pixel, 1 to 3: the PNG is N times the size, drawn sharp (1)\n"
          "  --mode 0-4              display mode: 0-2 text below the thumbnail, 3 text beside, 4 detail rows (1)\n"
          "  --arrange 0|1           0: down the columns, scrolling sideways; 1: across the rows (1)\n"
          "  --fields LIST           shown fields, comma-separated, of: " + host::all_show_field_names() + "\n"

@@ -16,6 +16,7 @@ struct RenderOptions {
   std::string output;
   LONG width = 1024;
   LONG height = 768;
+  LONG scale = 1;  // device pixels per logical pixel: the PNG is scale times the size each way
   bool recursive = false;
   std::string catalogue;  // empty: the user's catalogue
   LONG threads = 0;       // thumbnail workers; 0: one per core

@@ -77,6 +77,7 @@ RenderOutcome render_view(const RenderOptions& options, std::FILE* log) {
   platform::headless::Options screen;
   screen.width = options.width;
   screen.height = options.height;
+  screen.scale = options.scale;
   if (!platform::headless::Install(screen)) return failed(RenderFailure::Failed, "Cannot start the headless screen");
 
   RenderOutcome outcome;

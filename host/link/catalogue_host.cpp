@@ -6,6 +6,7 @@
 
 #include "host/link/display_path.h"
 #include "host/link/file_icon.h"
+#include "platform/gdi/device_scale.h"
 #include "platform/window/api.h"
 
 namespace host {
@@ -41,7 +42,7 @@ CatalogueHost::CatalogueHost(EntryTable& table, Supply supply, HostSettings sett
     : m_table(table),
       m_supply(supply),
       m_settings(std::move(settings)),
-      m_slots(m_settings.base_cell, m_settings.cache_slots) {
+      m_slots(m_settings.base_cell, m_settings.cache_slots, platform::gdi::DisplayScale()) {
   m_settings.size_percent = std::clamp(m_settings.size_percent, kMinPercent, kMaxPercent);
   if (m_settings.home.empty()) m_settings.home = home_folder();
 }
@@ -215,7 +216,7 @@ void CatalogueHost::fill_batch() {
 bool CatalogueHost::fetch(std::int32_t id, std::vector<ThumbnailJob>& jobs) {
   const FolderEntry* entry = m_table.valid(id) ? m_table.folder_entry(id) : nullptr;
   if (entry == nullptr || !m_table.problem(id).empty()) return false;
-  ThumbnailJob job{id, entry->path, m_slots.slot_size(), false};
+  ThumbnailJob job{id, entry->path, thumbnail_box(), false};
   if (m_supply.pool == nullptr) {
     const ThumbnailResult made = make_thumbnail(job, m_supply.desktop);
     return made.ok() && place(id, made.thumbnail);

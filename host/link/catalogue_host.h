@@ -59,6 +59,8 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   HostCallbacks& callbacks() { return m_callbacks; }
   const HostSettings& settings() const { return m_settings; }
   const ThumbnailSlots& slots() const { return m_slots; }
+  // The box thumbnails are made for: a slot at the display's resolution.
+  Size thumbnail_box() const { return m_slots.device_slot_size(); }
   // The entries of the last batch the control drew (what is on screen when it drew with batches).
   std::span<const std::int32_t> last_batch() const { return m_wanted; }
   void set_sort(SortOrder order) { m_settings.sort = order; }

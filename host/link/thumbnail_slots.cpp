@@ -5,32 +5,45 @@
 
 #include "host/downscale.h"
 #include "host/link/dib.h"
+#include "platform/gdi/device_scale.h"
 
 namespace host {
 namespace {
 
 constexpr int kMaxSlotSide = 4096;
 constexpr int kMaxStripWidth = 32767;  // keeps the strip's size in range of the drawing calls and memory
+using platform::gdi::kMaxScale;
 
 }  // namespace
 
-ThumbnailSlots::ThumbnailSlots(Size slot, int count)
+ThumbnailSlots::ThumbnailSlots(Size slot, int count, int scale)
     : m_slot{std::clamp(slot.width, 1, kMaxSlotSide), std::clamp(slot.height, 1, kMaxSlotSide)},
-      m_slots(std::size_t(std::clamp(count, 1, std::max(1, kMaxStripWidth / m_slot.width)))) {
+      m_slots(std::size_t(
+          std::clamp(count, 1, std::max(1, kMaxStripWidth / (m_slot.width * std::clamp(scale, 1, kMaxScale)))))),
+      m_scale(std::clamp(scale, 1, kMaxScale)) {
   m_dc = CreateCompatibleDC(HDC());
-  if (!m_dc) return;
+  m_stage_dc = CreateCompatibleDC(HDC());
+  if (!m_dc || !m_stage_dc) return;
+  const Size strip = strip_size();
+  m_bitmap = platform::gdi::CreateScaledBitmap(strip.width, strip.height, m_scale);
+  const Size stage = device_slot_size();
   std::uint8_t* bits = nullptr;
-  m_bitmap = make_dib32(m_dc, m_slot.width * this->count(), m_slot.height, &bits);
-  if (!m_bitmap || bits == nullptr) return;
+  m_stage = make_dib32(m_stage_dc, stage.width, stage.height, &bits);
+  if (!m_bitmap || !m_stage || bits == nullptr) return;
   m_old = SelectObject(m_dc, m_bitmap);
-  m_bits = bits;
-  std::memset(m_bits, 0xFF, std::size_t(strip_size().width) * 4 * std::size_t(m_slot.height));
+  m_stage_old = SelectObject(m_stage_dc, m_stage);
+  PatBlt(m_dc, 0, 0, strip.width, strip.height, WHITENESS);
+  SetStretchBltMode(m_dc, COLORONCOLOR);
+  m_stage_bits = bits;
 }
 
 ThumbnailSlots::~ThumbnailSlots() {
   if (m_dc && m_old) SelectObject(m_dc, m_old);
+  if (m_stage_dc && m_stage_old) SelectObject(m_stage_dc, m_stage_old);
   if (m_bitmap) DeleteObject(m_bitmap);
+  if (m_stage) DeleteObject(m_stage);
   if (m_dc) DeleteDC(m_dc);
+  if (m_stage_dc) DeleteDC(m_stage_dc);
 }
 
 std::optional<int> ThumbnailSlots::use(std::int32_t id) {
@@ -69,11 +82,13 @@ std::optional<ThumbnailSlots::Placed> ThumbnailSlots::put(std::int32_t id, const
     m_by_entry[id] = *slot;
   }
   m_slots[std::size_t(*slot)].used = ++m_clock;
-  const Size fitted = fit_in_box({thumbnail.width(), thumbnail.height()}, m_slot);
-  if (fitted == Size{thumbnail.width(), thumbnail.height()}) {
-    copy_into(*slot, thumbnail);
+  const Size own{thumbnail.width(), thumbnail.height()};
+  const Size fitted = fit_in_box(own, m_slot);
+  const Size held = fit_in_box(own, {fitted.width * m_scale, fitted.height * m_scale});
+  if (held == own) {
+    copy_into(*slot, thumbnail, fitted);
   } else {
-    copy_into(*slot, downscale(thumbnail, fitted));
+    copy_into(*slot, downscale(thumbnail, held), fitted);
   }
   placed.placement = {true, *slot, fitted.width, fitted.height};
   return placed;
@@ -83,23 +98,27 @@ unsigned checker_shade(int x, int y) {
   return ((x / kCheckerSquare + y / kCheckerSquare) % 2 == 0) ? kCheckerLight : kCheckerDark;
 }
 
-void ThumbnailSlots::copy_into(int slot, const Bitmap& thumbnail) {
+void ThumbnailSlots::copy_into(int slot, const Bitmap& thumbnail, Size fitted) {
   GdiFlush();
-  const std::size_t strip_stride = std::size_t(strip_size().width) * 4;
-  const std::size_t left = std::size_t(slot) * std::size_t(m_slot.width) * 4;
-  const int w = std::min(thumbnail.width(), m_slot.width);
-  const int h = std::min(thumbnail.height(), m_slot.height);
+  const Size stage = device_slot_size();
+  const std::size_t stride = std::size_t(stage.width) * 4;
+  const int w = std::min(thumbnail.width(), stage.width);
+  const int h = std::min(thumbnail.height(), stage.height);
+  if (w <= 0 || h <= 0 || fitted.width <= 0 || fitted.height <= 0) return;
   for (int y = 0; y < h; ++y) {
-    std::uint8_t* out = m_bits + strip_stride * std::size_t(y) + left;
+    std::uint8_t* out = m_stage_bits + stride * std::size_t(y);
     const auto in = thumbnail.row(y);
+    const int logical_y = y * fitted.height / h;  // the checkerboard's squares are logical pixels
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* p = in.data() + std::size_t(x) * 4;
       const unsigned a = p[3];
-      const unsigned back = checker_shade(x, y);
+      const unsigned back = checker_shade(x * fitted.width / w, logical_y);
       for (int c = 0; c < 3; ++c) out[x * 4 + c] = std::uint8_t((p[c] * a + back * (255 - a) + 127) / 255);
       out[x * 4 + 3] = 0;
     }
   }
+  // The thumbnail's pixels onto its logical rectangle in the slot: 1:1 in device pixels when they match.
+  StretchBlt(m_dc, slot * m_slot.width, 0, fitted.width, fitted.height, m_stage_dc, 0, 0, w, h, SRCCOPY);
 }
 
 void ThumbnailSlots::forget(std::int32_t id) {
@@ -116,10 +135,14 @@ void ThumbnailSlots::clear() {
 
 std::uint32_t ThumbnailSlots::pixel(int x, int y) const {
   const Size strip = strip_size();
-  if (!valid() || x < 0 || y < 0 || x >= strip.width || y >= strip.height) return 0;
-  GdiFlush();
-  const std::uint8_t* p = m_bits + (std::size_t(y) * std::size_t(strip.width) + std::size_t(x)) * 4;
-  return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+  if (x < 0 || y < 0 || x >= strip.width || y >= strip.height) return 0;
+  return device_pixel(x * m_scale, y * m_scale);
+}
+
+std::uint32_t ThumbnailSlots::device_pixel(int x, int y) const {
+  const auto pixels = valid() ? platform::gdi::BitmapPixels(m_bitmap) : nullptr;
+  if (!pixels || !pixels->Contains(x, y)) return 0;
+  return pixels->At(x, y);
 }
 
 }  // namespace host

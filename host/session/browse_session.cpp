@@ -275,7 +275,7 @@ void BrowseSession::submit_facts() {
   constexpr std::int32_t kSlice = 8192;
   if (!m_facts_next || *m_facts_next >= m_table->size()) return;
   const std::int32_t end = *m_facts_next + std::min(kSlice, m_table->size() - *m_facts_next);
-  std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_options.base_cell, *m_facts_next, end);
+  std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_host->thumbnail_box(), *m_facts_next, end);
   m_facts_next = end;
   // Largest files first: the workers then finish together, not with one large picture left to the end.
   const auto size_of = [this](const ThumbnailJob& j) { return m_table->folder_entry(std::int32_t(j.key))->size; };

@@ -90,6 +90,54 @@ TEST_F(ThumbnailSlotsTest, TheLeastRecentlyUsedSlotOutsideTheBatchIsTaken) {
   EXPECT_EQ(freed->evicted, -1);
 }
 
+// At a display scale a slot holds its thumbnail at device resolution: the placement is logical (as at scale 1),
+// a picture of the slot's device size keeps every pixel, a larger one is scaled to the device size, a smaller
+// one fills its logical size with whole blocks.
+TEST_F(ThumbnailSlotsTest, AtAScaleThumbnailsKeepTheirDevicePixels) {
+  ThumbnailSlots slots({16, 8}, 2, 2);
+  ASSERT_TRUE(slots.valid());
+  EXPECT_EQ(slots.scale(), 2);
+  EXPECT_EQ(slots.strip_size(), (Size{32, 8}));
+  EXPECT_EQ(slots.device_slot_size(), (Size{32, 16}));
+  // Single-pixel stripes across and down: nothing of them would survive a pass through logical pixels.
+  Bitmap fine(32, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      auto p = fine.row(y).subspan(std::size_t(x) * 4, 4);
+      p[0] = std::uint8_t(x % 2 ? 255 : 0);
+      p[1] = std::uint8_t(y % 2 ? 255 : 0);
+      p[2] = 0;
+      p[3] = 255;
+    }
+  const auto placed = slots.put(1, fine);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->placement.width, 16);
+  EXPECT_EQ(placed->placement.height, 8);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(slots.device_pixel(x, y), (x % 2 ? 0xFFu : 0u) | (y % 2 ? 0xFF00u : 0u)) << x << "," << y;
+  EXPECT_EQ(slots.pixel(3, 2), slots.device_pixel(6, 4));
+
+  // Twice the device size: scaled down to it, each device pixel the mean of four.
+  const auto big = slots.put(2, filled(64, 32, 0, 0, 255));
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->placement.width, 16);
+  EXPECT_EQ(big->placement.height, 8);
+  EXPECT_EQ(slots.device_pixel(32 + 31, 15), 0xFF0000u);
+  // Smaller than the slot: 3 x 2 pixels shown at their logical size, each a 2 x 2 block.
+  ThumbnailSlots small({16, 8}, 1, 2);
+  Bitmap tiny = filled(3, 2, 0, 0, 0);
+  tiny.row(1)[2 * 4 + 1] = 255;  // pixel (2, 1) green
+  const auto few = small.put(3, tiny);
+  ASSERT_TRUE(few);
+  EXPECT_EQ(few->placement.width, 3);
+  EXPECT_EQ(few->placement.height, 2);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(small.device_pixel(x, y), x >= 4 && y >= 2 ? 0x00FF00u : 0u) << x << "," << y;
+  EXPECT_EQ(small.device_pixel(6, 0), 0xFFFFFFu);  // beside it: the strip's white
+}
+
 TEST_F(ThumbnailSlotsTest, OutlandishSizesAreBoundedNotAllocated) {
   ThumbnailSlots slots({100000, -5}, 1 << 30);
   ASSERT_TRUE(slots.valid());
@@ -99,6 +147,9 @@ TEST_F(ThumbnailSlotsTest, OutlandishSizesAreBoundedNotAllocated) {
   EXPECT_LE(slots.count() * slots.slot_size().width, 32767);
   EXPECT_EQ(none.count(), 1);
   EXPECT_EQ(none.slot_size(), (Size{1, 1}));
+  // At a scale the strip's device pixels are bounded the same way.
+  ThumbnailSlots scaled({4096, 4096}, 100, 3);
+  EXPECT_LE(scaled.count() * scaled.device_slot_size().width, 32767);
 }
 
 }  // namespace
