@@ -10,7 +10,11 @@
 
 namespace host::codecs {
 
-Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box);
+// How a JPEG thumbnail's bytes reach the decoder: streamed through stdio with every scan (the way for files too
+// large to hold), or from memory without the scans whose coefficients the chosen DCT scale does not use
+// (jpeg_source.h; the same pixels, faster).
+enum class JpegInput { Stream, Memory };
+Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box, JpegInput input = JpegInput::Memory);
 Result<DecodedPicture> decode_png(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_webp(std::FILE* file, const Size* box);
 Result<DecodedPicture> decode_gif(std::FILE* file, const Size* box);

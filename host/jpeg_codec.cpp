@@ -1,6 +1,9 @@
 // JPEG through libjpeg-turbo. Thumbnails use DCT scaling: the decoder produces the smallest n/8 reduction
-// that still covers the box, so the full image is never decoded. libjpeg reports errors through error_exit,
+// that still covers the box, so the full image is never decoded. The file is read into memory for them (the
+// decoder's fast path needs its input in long runs), and a progressive file's AC scans of components decoded
+// at 1/8 are left out (jpeg_source.h). libjpeg reports errors through error_exit,
 // which jumps back here; no C++ object with a destructor lives in the frames it jumps over.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +18,10 @@
 
 #include "host/codecs.h"
 #include "host/colour_convert.h"
+#include "host/decode_support.h"
 #include "host/downscale.h"
 #include "host/exif.h"
+#include "host/jpeg_source.h"
 
 namespace host::codecs {
 namespace {
@@ -55,6 +60,8 @@ struct JpegDecode {
   jpeg_decompress_struct cinfo{};
   JpegError err{};
   const Size* box = nullptr;
+  std::optional<RangeSource> source;   // the file in memory; none: read through stdio
+  std::span<const std::uint8_t> data;  // what source reads
   DecodedPicture out;
   std::optional<AreaDownscaler> scaler;
   std::vector<std::uint8_t> scanline;  // as libjpeg writes it
@@ -126,6 +133,23 @@ void choose_output(JpegDecode& d) {
   }
 }
 
+// In a progressive file, the AC scans of the components decoded at 1/8 (their pixels are their DC values) are
+// not handed to the decoder. Called once the scale is set and the first scan's header was read.
+void drop_unused_scans(JpegDecode& d) {
+  if (!d.source || d.cinfo.progressive_mode == FALSE) return;
+  jpeg_calc_output_dimensions(&d.cinfo);
+  std::vector<int> dc_only;
+  for (int c = 0; c < d.cinfo.num_components; ++c) {
+    if (d.cinfo.comp_info[c].DCT_scaled_size == 1) dc_only.push_back(d.cinfo.comp_info[c].component_id);
+  }
+  if (dc_only.empty()) return;
+  d.source->replace_rest(ranges_without_ac_scans(d.data, d.source->position(), [&dc_only](int id) {
+    return std::find(dc_only.begin(), dc_only.end(), id) != dc_only.end();
+  }));
+  // What smoothing would estimate are AC coefficients, which a 1/8 scale does not use.
+  d.cinfo.do_block_smoothing = FALSE;
+}
+
 // Runs inside the setjmp frame of decode_jpeg; holds no objects with destructors of its own.
 void run(JpegDecode& d) {
   jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
@@ -150,6 +174,7 @@ void run(JpegDecode& d) {
   d.cinfo.scale_denom = 8;
   d.cinfo.dct_method = JDCT_ISLOW;
   d.cinfo.do_fancy_upsampling = d.cinfo.scale_num == 8 ? TRUE : FALSE;
+  drop_unused_scans(d);
   jpeg_start_decompress(&d.cinfo);
 
   const Size decoded{int(d.cinfo.output_width), int(d.cinfo.output_height)};
@@ -173,10 +198,16 @@ void run(JpegDecode& d) {
 
 }  // namespace
 
-Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box) {
+Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box, JpegInput input) {
   // On the heap, so that what the decoder changed before a jump is still there after it.
   const auto d = std::make_unique<JpegDecode>();
   d->box = box;
+  // Facts need the headers only; a file too large to hold is decoded through stdio.
+  std::vector<std::uint8_t> whole;
+  if (box != nullptr && input == JpegInput::Memory) {
+    if (auto read = read_whole_file(file, "JPEG"); read) whole = std::move(*read);
+    std::rewind(file);
+  }
   d->cinfo.err = jpeg_std_error(&d->err.mgr);
   d->err.mgr.error_exit = on_error_exit;
   d->err.mgr.emit_message = on_emit_message;
@@ -188,7 +219,13 @@ Result<DecodedPicture> decode_jpeg(std::FILE* file, const Size* box) {
   jpeg_create_decompress(&d->cinfo);
   // Progressive pictures keep all coefficients in memory; a hostile header must not take all of it.
   d->cinfo.mem->max_memory_to_use = 512L * 1024 * 1024;
-  jpeg_stdio_src(&d->cinfo, file);
+  if (!whole.empty()) {
+    d->data = whole;
+    d->source.emplace(d->data);
+    d->source->attach(&d->cinfo);
+  } else {
+    jpeg_stdio_src(&d->cinfo, file);
+  }
   run(*d);
   jpeg_destroy_decompress(&d->cinfo);
   return std::move(d->out);

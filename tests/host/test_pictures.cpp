@@ -89,6 +89,7 @@ void write_jpeg(const std::string& path, int w, int h, const JpegOptions& o) {
   c.in_color_space = o.kind == JpegKind::Gray ? JCS_GRAYSCALE : o.kind == JpegKind::Rgb ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
+  if (o.full_chroma && o.kind == JpegKind::Rgb) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   if (o.progressive) jpeg_simple_progression(&c);
   c.write_JFIF_header = o.kind != JpegKind::Cmyk ? TRUE : FALSE;
   c.density_unit = static_cast<UINT8>(o.density_unit);

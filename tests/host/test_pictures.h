@@ -39,6 +39,7 @@ struct JpegOptions {
   std::optional<std::pair<double, double>> exif_dpi = std::nullopt;  // an APP1 EXIF block with X/YResolution in inches
   int exif_orientation = 0;  // non-zero: an APP1 EXIF block with this Orientation
   bool progressive = false;
+  bool full_chroma = false;  // RGB: colour at full resolution (4:4:4) instead of halved both ways (4:2:0)
   Pattern pattern = gradient;
   std::vector<std::uint8_t> exif = {};  // a whole APP1 EXIF block ("Exif\0\0" first), written as it is
   std::vector<std::uint8_t> icc = {};   // an ICC profile, in APP2 markers
