@@ -17,7 +17,6 @@
 namespace platform::x11 {
 namespace {
 
-POINT RootPoint(int x, int y) { return POINT{x, y}; }
 // X windows cannot be empty.
 unsigned Extent(LONG v) { return static_cast<unsigned>(std::max<LONG>(v, 1)); }
 
@@ -75,7 +74,7 @@ void X11Backend::Handle(XEvent& ev) {
     case Expose: {
       HWND hwnd = WindowOf(ev.xexpose.window);
       const XExposeEvent& e = ev.xexpose;
-      if (hwnd) presenter_->Repaint(hwnd, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+      if (hwnd) presenter_->Repaint(hwnd, RECT{e.x, e.y, e.x + e.width, e.y + e.height});  // device pixels
       break;
     }
     case ConfigureNotify:
@@ -96,7 +95,7 @@ void X11Backend::Handle(XEvent& ev) {
       }
       break;
     case ClientMessage: OnClientMessage(ev.xclient); break;
-    case MotionNotify: InputMouseMove(RootPoint(ev.xmotion.x_root, ev.xmotion.y_root)); break;
+    case MotionNotify: InputMouseMove(scale_.FromX(ev.xmotion.x_root, ev.xmotion.y_root)); break;
     case ButtonPress: OnButton(ev.xbutton, true); break;
     case ButtonRelease: OnButton(ev.xbutton, false); break;
     case KeyPress: OnKey(ev.xkey, true); break;
@@ -125,7 +124,7 @@ void X11Backend::OnConfigure(const XConfigureEvent& e) {
   int x = e.x, y = e.y;
   Window child = 0;
   XTranslateCoordinates(dpy_, n->xid, root_, 0, 0, &x, &y, &child);
-  RECT xr{x, y, x + e.width, y + e.height};
+  RECT xr = scale_.FromX(x, y, e.width, e.height);
   RECT whole = xr;
   if (n->managed) {
     whole = RECT{xr.left - n->frame.left, xr.top - n->frame.top, xr.right + n->frame.right, xr.bottom + n->frame.bottom};
@@ -144,7 +143,8 @@ void X11Backend::OnForeignConfigure(const XConfigureEvent& e) {
   // The window covers the foreign one: same size, at its origin.
   n->parentOrigin = POINT{foreign.left, foreign.top};
   if (foreign == n->screenRect) return;
-  XMoveResizeWindow(dpy_, n->xid, 0, 0, Extent(Width(foreign)), Extent(Height(foreign)));
+  const RECT xd = scale_.ToX(foreign);
+  XMoveResizeWindow(dpy_, n->xid, 0, 0, Extent(Width(xd)), Extent(Height(xd)));
   Relocate(hwnd, *n, foreign);
 }
 
@@ -153,7 +153,8 @@ void X11Backend::FollowPointer(Window w, int x, int y, int xRoot, int yRoot) {
   Native* n = hwnd ? Find(hwnd) : nullptr;
   if (!n || !n->foreignParent) return;
   // The foreign window's owner moves it without telling us (its top-level window moved).
-  const LONG dx = xRoot - x - n->screenRect.left, dy = yRoot - y - n->screenRect.top;
+  const POINT origin = scale_.FromX(xRoot - x, yRoot - y);
+  const LONG dx = origin.x - n->screenRect.left, dy = origin.y - n->screenRect.top;
   if (dx == 0 && dy == 0) return;
   n->parentOrigin = POINT{n->parentOrigin.x + dx, n->parentOrigin.y + dy};
   RECT moved = n->screenRect;
@@ -171,7 +172,7 @@ void X11Backend::OnClientMessage(const XClientMessageEvent& e) {
 }
 
 void X11Backend::OnButton(const XButtonEvent& e, bool down) {
-  POINT pt = RootPoint(e.x_root, e.y_root);
+  POINT pt = scale_.FromX(e.x_root, e.y_root);
   // No window manager gives the keyboard to a window inside another program's: a click does.
   if (down) {
     const HWND hwnd = WindowOf(e.window);

@@ -17,13 +17,14 @@ namespace platform::x11 {
 
 struct Presenter::Image {
   Window xid = 0;
-  RECT xRect{};  // screen coordinates
+  RECT xRect{};  // logical screen coordinates
   GC gc = nullptr;
   XImage* image = nullptr;
   XShmSegmentInfo shm{};
   bool shared = false;
   bool busy = false;  // a shared put the server has not finished reading
 
+  // Logical size.
   int Width() const { return xRect.right - xRect.left; }
   int Height() const { return xRect.bottom - xRect.top; }
 };
@@ -48,7 +49,8 @@ void FreeImage(Display* dpy, XImage*& image, XShmSegmentInfo& shm, bool& shared)
 
 }  // namespace
 
-Presenter::Presenter(Display* dpy, Visual* visual, int depth, bool tryShm) : dpy_(dpy), visual_(visual), depth_(depth) {
+Presenter::Presenter(Display* dpy, Visual* visual, int depth, bool tryShm, int scale)
+    : dpy_(dpy), visual_(visual), depth_(depth), scale_(std::max(scale, 1)) {
   if (tryShm && XShmQueryExtension(dpy_)) shmEvent_ = XShmGetEventBase(dpy_) + ShmCompletion;
   fastPixels_ = depth_ == 24 && ImageByteOrder(dpy_) == LSBFirst && visual_->red_mask == 0xFF0000 &&
                 visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
@@ -80,7 +82,7 @@ void Presenter::Place(HWND topLevel, Window xid, const RECT& xRect) {
   if (sameSize) return;
   WaitIdle(img);
   FreeImage(dpy_, img.image, img.shm, img.shared);
-  int w = std::max(1, img.Width()), h = std::max(1, img.Height());
+  int w = std::max(1, img.Width() * scale_), h = std::max(1, img.Height() * scale_);
   if (shmEvent_ >= 0) {
     img.image = XShmCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &img.shm,
                                 static_cast<unsigned>(w), static_cast<unsigned>(h));
@@ -133,13 +135,13 @@ void Presenter::Update(HWND topLevel, const RECT& screenRect) {
   if (Empty(r)) return;
   Compose(topLevel, *img, r);
   OffsetRect(&r, -img->xRect.left, -img->xRect.top);
-  Put(*img, r);
+  Put(*img, RECT{r.left * scale_, r.top * scale_, r.right * scale_, r.bottom * scale_});
 }
 
-void Presenter::Repaint(HWND topLevel, const RECT& windowRect) {
+void Presenter::Repaint(HWND topLevel, const RECT& xWindowRect) {
   Image* img = ImageOf(topLevel);
   if (!img || !img->image) return;
-  RECT r = Intersection(windowRect, RECT{0, 0, img->Width(), img->Height()});
+  RECT r = Intersection(xWindowRect, RECT{0, 0, img->image->width, img->image->height});
   if (!Empty(r)) Put(*img, r);
 }
 
@@ -175,15 +177,19 @@ void Presenter::WaitIdle(Image& img) {
 void Presenter::Compose(HWND topLevel, Image& img, const RECT& screenRect) {
   WaitIdle(img);
   XImage* out = img.image;
+  const int k = scale_;
+  const bool fast = fastPixels_ && out->bits_per_pixel == 32;
   gdi::GdiLock lock(gdi::GdiMutex());
   // Black where no window pixels are (a window larger than its store while it resizes).
-  for (int y = screenRect.top; y < screenRect.bottom; ++y) {
-    int dy = y - img.xRect.top;
-    if (fastPixels_ && out->bits_per_pixel == 32) {
-      std::memset(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line + (screenRect.left - img.xRect.left) * 4, 0,
-                  static_cast<std::size_t>(screenRect.right - screenRect.left) * 4);
+  const RECT all{(screenRect.left - img.xRect.left) * k, (screenRect.top - img.xRect.top) * k,
+                 (screenRect.right - img.xRect.left) * k, (screenRect.bottom - img.xRect.top) * k};
+  const RECT blank = Intersection(all, RECT{0, 0, out->width, out->height});
+  for (int dy = blank.top; dy < blank.bottom; ++dy) {
+    if (fast) {
+      std::memset(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line + blank.left * 4, 0,
+                  static_cast<std::size_t>(blank.right - blank.left) * 4);
     } else {
-      for (int x = screenRect.left; x < screenRect.right; ++x) XPutPixel(out, x - img.xRect.left, dy, opaqueBits_);
+      for (int dx = blank.left; dx < blank.right; ++dx) XPutPixel(out, dx, dy, opaqueBits_);
     }
   }
   for (HWND h : window::VisibleTreeBackToFront(topLevel)) {
@@ -191,38 +197,46 @@ void Presenter::Compose(HWND topLevel, Image& img, const RECT& screenRect) {
     const gdi::Surface* store = gdi::WindowSurface(h, &so);
     RECT wr;
     if (!store || !window::WindowScreenRect(h, &wr)) continue;
-    RECT held = store->Bounds();
+    const int ks = store->Scale();
+    RECT held{0, 0, store->Width() / ks, store->Height() / ks};
     OffsetRect(&held, so.x, so.y);
     Region visible = window::VisibleWindowRegion(h, false, false);
     for (RECT r : visible.Rects()) {
       r = Intersection(r, held);
       OffsetRect(&r, wr.left, wr.top);
       r = Intersection(r, screenRect);
-      for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* src = store->Row(y - wr.top - so.y) + (r.left - wr.left - so.x);
-        int dy = y - img.xRect.top, dx = r.left - img.xRect.left;
-        if (fastPixels_ && out->bits_per_pixel == 32) {
-          auto* dst = reinterpret_cast<std::uint32_t*>(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line) + dx;
-          std::memcpy(dst, src, static_cast<std::size_t>(r.right - r.left) * 4);
-        } else {
-          for (int x = 0; x < r.right - r.left; ++x) {
-            std::uint32_t p = src[x];
-            unsigned long pixel = opaqueBits_;
-            auto place = [&](unsigned long mask, unsigned value) {
-              if (!mask) return;
-              int shift = __builtin_ctzl(mask);
-              int bits = __builtin_popcountl(mask);
-              pixel |= (static_cast<unsigned long>(value >> (8 - std::min(bits, 8))) << shift) & mask;
-            };
-            place(visual_->red_mask, (p >> 16) & 0xFF);
-            place(visual_->green_mask, (p >> 8) & 0xFF);
-            place(visual_->blue_mask, p & 0xFF);
-            XPutPixel(out, dx + x, dy, pixel);
-          }
+      if (Empty(r)) continue;
+      // Device rows and columns of the image, and where each starts in the store.
+      const int x0 = (r.left - img.xRect.left) * k, width = (r.right - r.left) * k;
+      const int sx0 = (r.left - wr.left - so.x) * ks;
+      for (int y = r.top * k; y < r.bottom * k; ++y) {
+        const int dy = y - img.xRect.top * k;
+        if (dy < 0 || dy >= out->height || x0 < 0 || x0 + width > out->width) continue;
+        const std::uint32_t* src = store->Row((y - (wr.top + so.y) * k) * ks / k) + sx0;
+        if (fast && ks == k) {
+          auto* dst = reinterpret_cast<std::uint32_t*>(out->data + static_cast<std::ptrdiff_t>(dy) * out->bytes_per_line) + x0;
+          std::memcpy(dst, src, static_cast<std::size_t>(width) * 4);
+          continue;
         }
+        for (int x = 0; x < width; ++x) XPutPixel(out, x0 + x, dy, PixelOf(src[x * ks / k]));
       }
     }
   }
+}
+
+unsigned long Presenter::PixelOf(std::uint32_t p) const {
+  if (fastPixels_) return p;
+  unsigned long pixel = opaqueBits_;
+  auto place = [&](unsigned long mask, unsigned value) {
+    if (!mask) return;
+    int shift = __builtin_ctzl(mask);
+    int bits = __builtin_popcountl(mask);
+    pixel |= (static_cast<unsigned long>(value >> (8 - std::min(bits, 8))) << shift) & mask;
+  };
+  place(visual_->red_mask, (p >> 16) & 0xFF);
+  place(visual_->green_mask, (p >> 8) & 0xFF);
+  place(visual_->blue_mask, p & 0xFF);
+  return pixel;
 }
 
 void Presenter::Put(Image& img, const RECT& r) {

@@ -18,6 +18,7 @@
 #include "platform/backend/x11/xdnd_source.h"
 #include "platform/backend/x11/xdnd_target.h"
 #include "platform/core/rect.h"
+#include "platform/gdi/device_scale.h"
 #include "platform/window/constants.h"
 #include "platform/window/input_sink.h"
 #include "platform/window/tree.h"
@@ -58,7 +59,8 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* displayName) {
 }
 
 X11Backend::X11Backend(Display* dpy, int screen, Visual* visual, int depth)
-    : dpy_(dpy), screen_(screen), root_(RootWindow(dpy, screen)), visual_(visual), depth_(depth) {
+    : dpy_(dpy), screen_(screen), root_(RootWindow(dpy, screen)), visual_(visual), depth_(depth),
+      scale_(gdi::ScaleFromEnvironment(XftDpi(dpy))) {
   atoms_.Intern(dpy_);
   colormap_ = XCreateColormap(dpy_, root_, visual_, AllocNone);
   XSetWindowAttributes attrs{};
@@ -85,7 +87,7 @@ X11Backend::X11Backend(Display* dpy, int screen, Visual* visual, int depth)
   }
   // MOSARO_X11_SHM=0 turns shared memory off (to test the copying path).
   const char* shm = std::getenv("MOSARO_X11_SHM");
-  presenter_ = std::make_unique<Presenter>(dpy_, visual_, depth_, !(shm && std::string_view(shm) == "0"));
+  presenter_ = std::make_unique<Presenter>(dpy_, visual_, depth_, !(shm && std::string_view(shm) == "0"), scale_.factor());
   cursors_ = std::make_unique<CursorCache>(dpy_, root_);
   clipboard_ = std::make_unique<SelectionClipboard>(*this);
   dndTarget_ = std::make_unique<XdndTarget>(*this);
@@ -121,7 +123,7 @@ X11Backend::~X11Backend() {
 }
 
 RECT X11Backend::ScreenRect() const {
-  return RECT{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+  return scale_.FromX(0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_));
 }
 
 X11Backend::Native* X11Backend::Find(HWND hwnd) {
@@ -164,7 +166,8 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
   }
   n.frame = FrameOf(hwnd, info.screenRect);
   RECT xr = XRectOf(n);
-  const POINT at{xr.left - n.parentOrigin.x, xr.top - n.parentOrigin.y};
+  const POINT at = scale_.ToX(POINT{xr.left - n.parentOrigin.x, xr.top - n.parentOrigin.y});
+  const RECT xd = scale_.ToX(xr);
   XSetWindowAttributes attrs{};
   attrs.colormap = colormap_;
   attrs.event_mask = kWindowEvents;
@@ -172,7 +175,7 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
   attrs.save_under = attrs.override_redirect;
   attrs.background_pixmap = None;
   attrs.bit_gravity = NorthWestGravity;
-  n.xid = XCreateWindow(dpy_, parent, at.x, at.y, Extent(Width(xr)), Extent(Height(xr)), 0, depth_, InputOutput,
+  n.xid = XCreateWindow(dpy_, parent, at.x, at.y, Extent(Width(xd)), Extent(Height(xd)), 0, depth_, InputOutput,
                         visual_, CWColormap | CWEventMask | CWOverrideRedirect | CWSaveUnder | CWBackPixmap |
                         CWBorderPixel | CWBitGravity, &attrs);
   if (n.managed) {
@@ -180,10 +183,10 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
     XSetWMProtocols(dpy_, n.xid, protocols, 1);
     XSizeHints hints{};
     hints.flags = PPosition | PSize;
-    hints.x = xr.left;
-    hints.y = xr.top;
-    hints.width = static_cast<int>(Extent(Width(xr)));
-    hints.height = static_cast<int>(Extent(Height(xr)));
+    hints.x = xd.left;
+    hints.y = xd.top;
+    hints.width = static_cast<int>(Extent(Width(xd)));
+    hints.height = static_cast<int>(Extent(Height(xd)));
     XSetWMNormalHints(dpy_, n.xid, &hints);
     XWMHints wm{};
     wm.flags = InputHint | StateHint;
@@ -273,8 +276,9 @@ void X11Backend::MoveNativeWindow(HWND hwnd, const RECT& screenRect) {
   n->screenRect = screenRect;
   n->frame = FrameOf(hwnd, screenRect);
   RECT xr = XRectOf(*n);
-  XMoveResizeWindow(dpy_, n->xid, xr.left - n->parentOrigin.x, xr.top - n->parentOrigin.y, Extent(Width(xr)),
-                    Extent(Height(xr)));
+  const POINT at = scale_.ToX(POINT{xr.left - n->parentOrigin.x, xr.top - n->parentOrigin.y});
+  const RECT xd = scale_.ToX(xr);
+  XMoveResizeWindow(dpy_, n->xid, at.x, at.y, Extent(Width(xd)), Extent(Height(xd)));
   presenter_->Place(hwnd, n->xid, xr);
   XFlush(dpy_);
 }
@@ -336,7 +340,7 @@ void X11Backend::UpdateGrab() {
   }
   Window confine = None;
   if (confineRect_) {
-    const RECT& r = *confineRect_;
+    const RECT r = scale_.ToX(*confineRect_);
     if (!confine_) {
       XSetWindowAttributes attrs{};
       attrs.override_redirect = True;
@@ -374,7 +378,8 @@ void X11Backend::ConfinePointer(const RECT* screenRect) {
 }
 
 void X11Backend::WarpPointer(POINT screenPt) {
-  XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, screenPt.x, screenPt.y);
+  const POINT at = scale_.ToX(screenPt);
+  XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, at.x, at.y);
   XFlush(dpy_);
 }
 
@@ -407,7 +412,7 @@ bool X11Backend::ForeignRect(Window foreign, RECT* screenRect) {
   unsigned width = 0, height = 0, border = 0, depth = 0;
   if (!XGetGeometry(dpy_, foreign, &rootOf, &x, &y, &width, &height, &border, &depth)) return false;
   if (!XTranslateCoordinates(dpy_, foreign, root_, 0, 0, &x, &y, &child) || trap.Failed()) return false;
-  *screenRect = RECT{x, y, x + static_cast<LONG>(width), y + static_cast<LONG>(height)};
+  *screenRect = scale_.FromX(x, y, width, height);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/backend/x11/display.h"
+#include "platform/backend/x11/scale.h"
 #include "platform/core/types.h"
 #include "platform/window/backend.h"
 #include "platform/window/clock.h"
@@ -34,6 +35,7 @@ class X11Backend final : public Backend {
   std::string_view Name() const override { return "x11"; }
   Clock& GetClock() override { return clock_; }
   RECT ScreenRect() const override;
+  int Scale() const override { return scale_.factor(); }
 
   void CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) override;
   void DestroyNativeWindow(HWND hwnd) override;
@@ -58,6 +60,8 @@ class X11Backend final : public Backend {
   Display* display() const { return dpy_; }
   const Atoms& atoms() const { return atoms_; }
   Window root() const { return root_; }
+  // Logical and device pixels: everything the platform sees is logical, the server's are device pixels.
+  const DeviceScale& scale() const { return scale_; }
   // An unmapped window of ours that owns selections and receives their data.
   Window helper() const { return helper_; }
   // The server time of the last event seen (selections and XDND want real times).
@@ -114,6 +118,7 @@ class X11Backend final : public Backend {
   Window root_;
   Visual* visual_;
   int depth_;
+  DeviceScale scale_;
   Colormap colormap_;
   Window helper_ = 0;
   Window confine_ = 0;

@@ -64,7 +64,8 @@ std::optional<XdndSource::Target> XdndSource::ForeignTargetAt(POINT screenPt) {
     Window child = 0;
     int x = 0, y = 0;
     TrapErrors trap(dpy);
-    if (!XTranslateCoordinates(dpy, backend_.root(), w, screenPt.x, screenPt.y, &x, &y, &child) || trap.Failed())
+    const POINT at = backend_.scale().ToX(screenPt);
+    if (!XTranslateCoordinates(dpy, backend_.root(), w, at.x, at.y, &x, &y, &child) || trap.Failed())
       return Target{};
     if (!child) return w == backend_.root() ? std::nullopt : std::optional<Target>(Target{});
     if (backend_.IsOurs(child)) return std::nullopt;
@@ -117,7 +118,8 @@ void XdndSource::Leave() {
 DROPEFFECT XdndSource::SendPosition(POINT screenPt, DROPEFFECT wanted) {
   Display* dpy = backend_.display();
   const Atoms& a = backend_.atoms();
-  long packed = (static_cast<long>(screenPt.x & 0xFFFF) << 16) | static_cast<long>(screenPt.y & 0xFFFF);
+  const POINT at = backend_.scale().ToX(screenPt);
+  long packed = (static_cast<long>(at.x & 0xFFFF) << 16) | static_cast<long>(at.y & 0xFFFF);
   long data[5] = {static_cast<long>(backend_.helper()), 0, packed, static_cast<long>(backend_.lastTime()),
                   static_cast<long>(ActionOf(wanted))};
   {

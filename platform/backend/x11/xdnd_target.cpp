@@ -69,7 +69,7 @@ void XdndTarget::OnEnter(const XClientMessageEvent& e) {
 void XdndTarget::OnPosition(const XClientMessageEvent& e) {
   if (static_cast<Window>(e.data.l[0]) != source_ || dropping_) return;
   auto packed = static_cast<unsigned long>(e.data.l[2]);
-  point_ = POINT{static_cast<LONG>(static_cast<std::int16_t>(packed >> 16)), static_cast<LONG>(static_cast<std::int16_t>(packed & 0xFFFF))};
+  point_ = backend_.scale().FromX(static_cast<std::int16_t>(packed >> 16), static_cast<std::int16_t>(packed & 0xFFFF));
   window_ = e.window;
   accepting_ = offersFiles_ && FileDropTargetAt(point_);
   SendStatus(accepting_);

@@ -97,6 +97,8 @@ TEST_F(RenderProgramTest, BadCommandLinesExitWithStatusTwoAndTheUsage) {
       {{pictures, pictures, "-o", png}, "Only one folder"},
       {{dir.file("missing"), "-o", png}, "Not a folder"},
       {{dir.file("missing"), "-o", png, "--width=10"}, "--width"},
+      {{pictures, "-o", png, "--scale", "4"}, "--scale"},
+      {{pictures, "-o", png, "--width", "9000", "--scale", "2"}, "larger than 16384 pixels a side"},
   };
   for (const Case& c : kCases) {
     const ProgramRun r = run(c.args);
@@ -251,6 +253,33 @@ TEST_F(RenderProgramTest, AFolderOfEveryFormatShowsEveryPicture) {
   }
 }
 
+// At --scale 2 the PNG holds twice the pixels each way and the thumbnail is drawn from the picture's own pixels:
+// a checkerboard of single pixels stays one, where the scale-1 render shows it as its even mix.
+TEST_F(RenderProgramTest, AtScaleTwoThePngIsTwiceTheSizeAndThumbnailsKeepTheirPixels) {
+  ::mkdir(pictures.c_str(), 0700);
+  host_test::write_png(pictures + "/checkers.png", 320, 200, {.pattern = [](int x, int y, int, int) {
+                         return (x + y) % 2 ? host_test::Rgb{250, 250, 250} : host_test::Rgb{0, 0, 0};
+                       }});
+  const std::string png = dir.file("scaled.png");
+  const ProgramRun r = run({pictures, "-o", png, "--width", "400", "--height", "300", "--scale", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto decoded = host::decode_picture(png, {4096, 4096});
+  ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+  const host::Bitmap& view = decoded->thumbnail;
+  ASSERT_EQ(view.width(), 800);
+  ASSERT_EQ(view.height(), 600);
+  // Device pixels whose right and lower neighbours are the other colour of the checkerboard.
+  long alternating = 0;
+  for (int y = 0; y + 1 < view.height(); ++y)
+    for (int x = 0; x + 1 < view.width(); ++x) {
+      const auto g = [&](int px, int py) { return view.row(py)[std::size_t(px) * 4 + 1]; };
+      const bool dark = g(x, y) < 20, light = g(x, y) > 230;
+      if ((dark && g(x + 1, y) > 230 && g(x, y + 1) > 230) || (light && g(x + 1, y) < 20 && g(x, y + 1) < 20))
+        ++alternating;
+    }
+  EXPECT_GT(alternating, 300 * 180);  // nearly the whole 320 x 200 thumbnail
+}
+
 TEST(RenderOptionsTest, OptionsAreReadIntoTheViewSettings) {
   auto parsed = render::parse_render_options({"/pics", "-o", "x.png", "--width=640", "--height", "480", "--mode", "4",
                                               "--arrange", "0", "--fields", "name,size", "--size", "150", "--sort",
@@ -261,6 +290,8 @@ TEST(RenderOptionsTest, OptionsAreReadIntoTheViewSettings) {
   EXPECT_EQ(parsed->output, "x.png");
   EXPECT_EQ(parsed->width, 640);
   EXPECT_EQ(parsed->height, 480);
+  EXPECT_EQ(parsed->scale, 1);
+  EXPECT_EQ(render::parse_render_options({"/pics", "-o", "x.png", "--scale=3"})->scale, 3);
   EXPECT_EQ(parsed->view.display_mode, 4);
   EXPECT_EQ(parsed->view.arrange_mode, 0);
   EXPECT_EQ(parsed->view.show_flags, SHOW_THUMBS | SHOW_NAME | SHOW_SIZE);
