@@ -29,17 +29,19 @@ namespace {
 
 bool SameName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
-// The test font: boxes of a fixed size, drawn in code.
+// The test font: boxes of a fixed size, drawn in code; at a scale every figure is scale times
+// the logical one.
 class BoxFace : public FontFace {
  public:
-  BoxFace(int height, int width) : width_(width), height_(height) {
+  BoxFace(int height, int width, int scale) : width_(width * scale), height_(height * scale) {
     family_ = kTestFontFace;
-    metrics_.height = height;
-    metrics_.ascent = height - height / 4;
-    metrics_.descent = height / 4;
-    metrics_.aveCharWidth = width;
-    metrics_.maxCharWidth = width;
-    metrics_.underlinePos = 1;
+    metrics_.height = height_;
+    metrics_.ascent = (height - height / 4) * scale;
+    metrics_.descent = height / 4 * scale;
+    metrics_.aveCharWidth = width_;
+    metrics_.maxCharWidth = width_;
+    metrics_.underlinePos = scale;
+    metrics_.underlineThickness = scale;
     metrics_.fixedPitch = true;
   }
 
@@ -83,8 +85,9 @@ class FreeTypeFace : public FontFace {
  public:
   ~FreeTypeFace() override;
 
-  // Opens the file at the size the LOGFONT height asks for; false when it cannot be used.
-  bool Open(const std::string& file, int index, const LOGFONT& lf, bool synthBold, bool synthItalic) {
+  // Opens the file at the size the LOGFONT height asks for, times the scale; false when it cannot
+  // be used.
+  bool Open(const std::string& file, int index, const LOGFONT& lf, bool synthBold, bool synthItalic, int scale) {
     if (!OpenFile(file, index, synthBold, synthItalic, lf.lfQuality == NONANTIALIASED_QUALITY)) return false;
     lf_ = lf;
 
@@ -94,7 +97,7 @@ class FreeTypeFace : public FontFace {
       asc = os2->usWinAscent;
       desc = os2->usWinDescent;
     }
-    LONG h = lf.lfHeight == 0 ? -12 : std::clamp<LONG>(lf.lfHeight, -1024, 1024);
+    LONG h = (lf.lfHeight == 0 ? -12 : std::clamp<LONG>(lf.lfHeight, -1024, 1024)) * scale;
     // A positive height is the cell height (ascent + descent); a negative one the em size.
     double em = h > 0 ? h * upem / (asc + desc) : -static_cast<double>(h);
     if (!SetEm(em)) return false;
@@ -329,10 +332,10 @@ FreeTypeFace* FallbackFaces::FaceFor(char32_t cp, const FreeTypeFace& primary) {
   return nullptr;
 }
 
-std::shared_ptr<FontFace> BoxFor(const LOGFONT& lf) {
+std::shared_ptr<FontFace> BoxFor(const LOGFONT& lf, int scale) {
   int h = lf.lfHeight == 0 ? 16 : std::abs(std::clamp<int>(lf.lfHeight, -1024, 1024));
   int w = lf.lfWidth > 0 ? std::min<int>(lf.lfWidth, 1024) : std::max(1, h / 2);
-  return std::make_shared<BoxFace>(h, w);
+  return std::make_shared<BoxFace>(h, w, scale);
 }
 
 }  // namespace
@@ -352,19 +355,20 @@ std::string MapFaceName(const char* face) {
   return face;
 }
 
-std::shared_ptr<FontFace> RealizeFont(const LOGFONT& lf) {
-  if (SameName(lf.lfFaceName, kTestFontFace)) return BoxFor(lf);
+std::shared_ptr<FontFace> RealizeFont(const LOGFONT& lf, int scale) {
+  scale = std::clamp(scale, 1, 3);
+  if (SameName(lf.lfFaceName, kTestFontFace)) return BoxFor(lf, scale);
   Match m;
-  if (!FindFont(lf, &m)) return BoxFor(lf);
+  if (!FindFont(lf, &m)) return BoxFor(lf, scale);
   // Realised faces are shared by every font of the same file, size and synthesis.
   static std::map<std::string, std::shared_ptr<FontFace>> cache;
   std::string key = m.file + '#' + std::to_string(m.index) + '#' + std::to_string(lf.lfHeight) + '#' +
                     std::to_string(m.synthBold) + std::to_string(m.synthItalic) +
-                    std::to_string(lf.lfQuality == NONANTIALIASED_QUALITY);
+                    std::to_string(lf.lfQuality == NONANTIALIASED_QUALITY) + 'x' + std::to_string(scale);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   auto face = std::make_shared<FreeTypeFace>();
-  if (!face->Open(m.file, m.index, lf, m.synthBold, m.synthItalic)) return BoxFor(lf);
+  if (!face->Open(m.file, m.index, lf, m.synthBold, m.synthItalic, scale)) return BoxFor(lf, scale);
   face->EnableFallbacks();
   cache.emplace(key, face);
   return face;

@@ -61,9 +61,10 @@ class FontFace {
   std::array<const Glyph*, 256> latin_{};
 };
 
-// A realised font for the logical font; never null (falls back to the test font when no font
-// file can be found at all).
-std::shared_ptr<FontFace> RealizeFont(const LOGFONT& lf);
+// A realised font for the logical font, at `scale` times its size (1 to 3: the face that draws it
+// on device pixels); never null (falls back to the test font when no font file can be found at
+// all).
+std::shared_ptr<FontFace> RealizeFont(const LOGFONT& lf, int scale = 1);
 
 // The installed family a classic face name stands for ("MS Sans Serif" -> "DejaVu Sans").
 std::string MapFaceName(const char* face);

@@ -2,6 +2,7 @@
 // lock that guards both. Only platform/gdi and the headless backend include this.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,7 +37,9 @@ struct BrushData {
 
 struct FontData {
   LOGFONT logfont;
-  std::shared_ptr<FontFace> face;
+  std::shared_ptr<FontFace> face;  // measures, in logical pixels
+  // The faces that draw it on surfaces of scale 2 and 3, realised on first use.
+  std::array<std::shared_ptr<FontFace>, 2> scaledFaces;
 };
 
 // A bitmap draws through its 32-bit surface. A DIB section of another depth keeps its bits in

@@ -83,7 +83,7 @@ LOGFONT FaceFont(const char* face, LONG height, LONG weight) {
   return lf;
 }
 
-GdiObject FontObject(const LOGFONT& lf) { return GdiObject{FontData{lf, RealizeFont(lf)}}; }
+GdiObject FontObject(const LOGFONT& lf) { return GdiObject{FontData{lf, RealizeFont(lf), {}}}; }
 
 }  // namespace
 

@@ -18,14 +18,22 @@ using namespace platform::gdi;
 namespace {
 
 struct Font {
-  FontFace* face = nullptr;
+  FontFace* face = nullptr;  // measures, in logical pixels
   const LOGFONT* logfont = nullptr;
+  FontData* data = nullptr;
+  // The face that draws on a surface of the given scale: the same font at scale times its size.
+  FontFace* DrawingFace(int scale) const {
+    if (scale <= 1) return face;
+    std::shared_ptr<FontFace>& f = data->scaledFaces[static_cast<std::size_t>(std::min(scale, 3) - 2)];
+    if (!f) f = RealizeFont(*logfont, scale);
+    return f.get();
+  }
 };
 
 Font CurrentFont(const DeviceContext& dc) {
   auto* f = SelectedAs<FontData>(dc.state.font);
   if (!f) f = SelectedAs<FontData>(Stock(SYSTEM_FONT));
-  return Font{f->face.get(), &f->logfont};
+  return Font{f->face.get(), &f->logfont, f};
 }
 
 // One character of laid-out text: the code point and whether a prefix underlines it.
@@ -234,7 +242,12 @@ void EndEllipsis(Line& line, const Layout& layout, int width) {
   line.insert(line.end(), dots.begin(), dots.end());
 }
 
-// Draws one run with its top-left corner at (x, y) in device coordinates, clipped to `clip`.
+// Draws one run with its top-left corner at (x, y) in logical store coordinates, clipped to
+// `clip` (device pixels). The run is laid out in logical pixels with the measuring face, exactly as
+// GetTextExtentPoint32 and DrawText measure it; on a surface of scale s each glyph is drawn by the
+// face of s times the size at s times its pen position, so text is as sharp as the device allows
+// and takes the same logical room at every scale. Background, underline and strike-out are the
+// logical rectangles' blocks of device pixels.
 void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layout, int x, int y,
              std::span<const Char> run, const std::vector<RECT>& clip, const INT* dx = nullptr) {
   const FontMetrics& m = font.face->Metrics();
@@ -245,29 +258,36 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
     pos.push_back(width);
     width += dx ? dx[i] : layout.Advance(run[i].cp, width);
   }
+  const int scale = t.scale();
+  FontFace* ink = font.DrawingFace(scale);
+  auto device = [&](long long v) { return ClampCoord(v * scale); };
   Surface& s = *t.surface();
-  auto fill = [&](const RECT& r, std::uint32_t px) {
+  // Fills the device pixels of a logical rectangle.
+  auto fill = [&](long long l, long long tp, long long r, long long b, std::uint32_t px) {
+    const RECT dr{device(l), device(tp), device(r), device(b)};
     for (const RECT& c : clip) {
-      RECT a = platform::Intersection(r, c);
+      RECT a = platform::Intersection(dr, c);
       for (int yy = a.top; yy < a.bottom; ++yy) std::fill(s.Row(yy) + a.left, s.Row(yy) + a.right, px);
     }
   };
-  if (st.bkMode == OPAQUE) fill(RECT{x, y, x + width, y + m.height}, PixelFromColor(st.bkColor));
+  if (st.bkMode == OPAQUE) fill(x, y, 0LL + x + width, 0LL + y + m.height, PixelFromColor(st.bkColor));
   std::uint32_t text = PixelFromColor(st.textColor);
   CoverageBlend& blend = TextBuffers().blend;
   blend.SetText(text);
-  int baseline = y + m.ascent;
+  const long long baseline = 0LL + y + m.ascent;
+  const LONG deviceBaseline = device(baseline);
   for (const RECT& c : clip) {
     for (std::size_t i = 0; i < run.size(); ++i) {
       if (run[i].cp == U'\t' && layout.expandTabs) continue;
-      const Glyph& g = font.face->GlyphFor(run[i].cp);
-      int gx = x + pos[i] + g.left, gy = baseline - g.top;
-      RECT a = platform::Intersection(RECT{gx, gy, gx + g.width, gy + g.height}, c);
+      const Glyph& g = ink->GlyphFor(run[i].cp);
+      const long long gx = device(0LL + x + pos[i]) + 0LL + g.left, gy = 0LL + deviceBaseline - g.top;
+      RECT box{ClampCoord(gx), ClampCoord(gy), ClampCoord(gx + g.width), ClampCoord(gy + g.height)};
+      RECT a = platform::Intersection(box, c);
       for (int yy = a.top; yy < a.bottom; ++yy) {
         std::uint32_t* row = s.Row(yy);
-        const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(yy - gy) * g.width - gx;
+        const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(yy - gy) * g.width;
         for (int xx = a.left; xx < a.right; ++xx) {
-          unsigned k = cov[xx];
+          unsigned k = cov[xx - gx];
           if (k == 0) continue;
           if (k == 255) {
             row[xx] = text;
@@ -282,11 +302,12 @@ void DrawRun(Target& t, const DcState& st, const Font& font, const Layout& layou
   for (std::size_t i = 0; i < run.size(); ++i) {
     if (!run[i].underline && !font.logfont->lfUnderline) continue;
     int right = i + 1 < run.size() ? pos[i + 1] : width;
-    fill(RECT{x + pos[i], baseline + m.underlinePos - 1, x + right, baseline + m.underlinePos - 1 + thick}, text);
+    const long long top = baseline + m.underlinePos - 1;
+    fill(0LL + x + pos[i], top, 0LL + x + right, top + thick, text);
   }
   if (font.logfont->lfStrikeOut) {
-    int sy = baseline - m.ascent / 3;
-    fill(RECT{x, sy, x + width, sy + thick}, text);
+    const long long sy = baseline - m.ascent / 3;
+    fill(x, sy, 0LL + x + width, sy + thick, text);
   }
   t.MarkWritten();
 }
@@ -345,7 +366,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   else if (st.textAlign & TA_BOTTOM) top = y - m.height;
   // With TA_UPDATECP the current position moves past the text (to its left end when right-aligned).
   if (st.textAlign & TA_UPDATECP) st.position.x = center ? x : right ? left : left + width;
-  POINT p = t.ToDevice(left, top);
+  POINT p = t.ToStore(left, top);
   const std::vector<RECT>& clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
   DrawRun(t, st, font, layout, p.x, p.y, run, clip, dx ? widths.data() : nullptr);
   return TRUE;
@@ -469,7 +490,7 @@ int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (width - lw) / 2;
     else if (format & DT_RIGHT) x = rect->right - lw;
-    POINT p = t.ToDevice(x, lineTop);
+    POINT p = t.ToStore(x, lineTop);
     DrawRun(t, dc->state, font, layout, p.x, p.y, lines[i], clip);
   }
   return (top - rect->top) + total;
