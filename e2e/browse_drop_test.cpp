@@ -67,6 +67,24 @@ TEST_F(BrowseDrops, AFolderDroppedOnTheWindowIsOpened) {
   EXPECT_EQ(LinesOf(ReadTextFile(out), "end").front(), "GDK_ACTION_COPY");
 }
 
+// A picture (a file, not a folder) dropped on the tool row: the window opens the folder it is in. The
+// tool row's buttons and edit take no drops of their own; only the control has its own rules.
+TEST_F(BrowseDrops, AFileDroppedOnTheToolRowOpensItsFolder) {
+  std::string other = home_->path("more pictures");
+  std::vector<Picture> others = MakePictureFolder(other, 7);
+  std::string out = home_->path("gtk-source.txt");
+  POINT source{};
+  auto peer = Peer("gtk_drag_source.py", "gtk-source", {other + "/" + others[2].name}, out, &source);
+  ASSERT_TRUE(peer) << ReadTextFile(out);
+  auto mover = DragWithPointer(source, browser_->ToScreen(ProgramRun::Centre(layout_.at("fields"))));
+  ASSERT_TRUE(mover);
+  Settle([](const LayoutReport& l) { return l.state->entries == 7; });
+  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + other) != 0; }, 5000))
+      << probe_->Title(browser_->Window());
+  EXPECT_EQ(layout_.state->entries, 7);
+  browser_->KeepScreen("file-folder");
+}
+
 TEST_F(BrowseDrops, AThumbnailDraggedOutArrivesAtAGtkProgramAsItsFile) {
   Surface shot = Shot();
   std::vector<Thumb> thumbs = Thumbs(shot);

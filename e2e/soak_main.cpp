@@ -165,7 +165,8 @@ class Soak {
     t.client = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
     t.control = layout_.at("control");
     for (const auto& [name, r] : layout_.elements)
-      if (name != "control" && name != "status" && name != "scrollbar" && name != "folder") t.tools.push_back(r);
+      if (name != "control" && name != "status" && name != "scrollbar" && name != "folder" && !name.starts_with("chooser-"))
+        t.tools.push_back(r);
     return t;
   }
 

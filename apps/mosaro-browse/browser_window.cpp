@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "apps/mosaro-browse/context_menu.h"
-#include "apps/mosaro-browse/text_prompt.h"
+#include "apps/mosaro-browse/folder_chooser.h"
 #include "apps/mosaro-browse/view_buttons.h"
 #include "host/path_text.h"
 #include "platform/accessibility/api.h"
@@ -381,9 +381,13 @@ host::Result<void> BrowserWindow::open_folder(const std::string& path) {
 }
 
 void BrowserWindow::open_folder_prompt() {
-  const auto typed = ask_text(m_hwnd, {"Open Folder", "Folder to show:", m_session->folder()});
-  if (!typed || typed->empty()) return;
-  if (auto opened = open_folder(*typed); opened) {
+  // While the chooser is open its windows are in the layout file too.
+  const auto chosen = choose_folder(m_hwnd, m_session->folder(), [this](HWND dialog) {
+    m_chooser = dialog;
+    report_layout();
+  });
+  if (!chosen || !m_session) return;
+  if (auto opened = open_folder(*chosen); opened) {
     SetFocus(m_session->control_window());
   } else {
     m_session->report(opened.error().message);
@@ -487,6 +491,9 @@ std::vector<LayoutElement> BrowserWindow::layout_elements() const {
     if (const HWND child = GetDlgItem(m_session->control_window(), id); IsWindow(child)) {
       elements.push_back({name, rect_in_client_of(child, m_hwnd)});
     }
+  }
+  if (IsWindow(m_chooser)) {
+    for (LayoutElement& e : chooser_elements(m_chooser, m_hwnd)) elements.push_back(std::move(e));
   }
   return elements;
 }

@@ -3,10 +3,11 @@
 // row's choices and the keyboard shortcuts, answers the control's requests for dialogs, keeps the
 // settings and writes the layout file for outside drivers.
 //
-// Shortcuts: Ctrl+1 .. Ctrl+5 display modes 0 to 4, Ctrl+O open a folder, Ctrl+L the folder edit,
+// Shortcuts: Ctrl+1 .. Ctrl+5 display modes 0 to 4, Ctrl+O the folder chooser, Ctrl+L the folder edit,
 // F5 scan the folder again; in the control Enter opens the selected pictures, F2 renames the current
 // one and Ctrl+A selects every one; Tab and Shift+Tab walk the tool row and the control (the control sends
-// its own Tab to the folder edit). A folder dropped on the window (or a file, for its folder) is opened.
+// its own Tab to the folder edit). A folder dropped anywhere on the window but the control (or a file, for
+// its folder) is opened: the children take no drops, so the drop reaches the window.
 #pragma once
 
 #include <memory>
@@ -67,7 +68,7 @@ class BrowserWindow {
   // The thumbnail size that many of the size bar's steps larger (negative: smaller).
   void step_size(int steps);
   host::Result<void> open_folder(const std::string& path);
-  // Asks for a folder and opens it.
+  // Asks for a folder with the folder chooser and opens it.
   void open_folder_prompt();
 
   host::BrowseSession& session() { return *m_session; }
@@ -110,6 +111,7 @@ class BrowserWindow {
   LayoutReport m_layout;
   bool m_dirty = false;
   bool m_close_pending = false;  // asked to close while a dialog was open
+  HWND m_chooser{};              // the folder chooser while it is open
 };
 
 // True when path names a folder (following links).

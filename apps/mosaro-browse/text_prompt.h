@@ -1,5 +1,5 @@
 // A small modal dialog asking the user for one line of text: a caption, a label, an edit and
-// OK / Cancel. Used for a keyword to assign and for a folder to open.
+// OK / Cancel. Used for a keyword to assign.
 #pragma once
 
 #include <optional>
