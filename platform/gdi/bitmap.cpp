@@ -200,6 +200,17 @@ int CopyScanLines(Surface& s, const DibFormat& f, UINT start, UINT lines, const 
 
 }  // namespace
 
+bool DibPixels(const BITMAPINFO* info, UINT usage, const void* bits, Surface* out, bool* bottomUp) {
+  DibFormat f;
+  if (!bits || !ParseFormat(info, usage, &f)) return false;
+  Surface s(f.width, f.height, 0);
+  const auto* in = static_cast<const std::uint8_t*>(bits);
+  for (int y = 0; y < f.height; ++y) ReadRow(f, in + RowOffset(f, y), s.Row(y));
+  *out = std::move(s);
+  *bottomUp = f.bottomUp;
+  return true;
+}
+
 void DibToSurface(BitmapData& bm) {
   DibFormat f = FormatOf(bm);
   for (int y = 0; y < f.height; ++y) ReadRow(f, bm.dibBits.get() + RowOffset(f, y), bm.surface->Row(y));

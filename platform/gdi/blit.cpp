@@ -168,47 +168,42 @@ RECT Span(POINT p, int w, int h) {
   return r;
 }
 
-BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
-  GdiLock lock(GdiMutex());
-  DeviceContext* dst = LookupDC(hdst);
-  if (!dst) return FALSE;
-  bool needSource = UsesSource(rop);
-  DeviceContext* srcDc = needSource ? LookupDC(hsrc) : nullptr;
-  if (needSource && !srcDc) return FALSE;
-  if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return TRUE;
-  w = ClampExtent(w), h = ClampExtent(h), sw = ClampExtent(sw), sh = ClampExtent(sh);
+// The source side of a blit: pixels, the rectangle of them (device pixels of that surface),
+// whether it is read mirrored, and what monochrome conversion needs to know.
+struct BlitSource {
+  const Surface* surface = nullptr;
+  RECT rect{};
+  bool mirrorX = false, mirrorY = false;
+  int depth = 32;
+  std::uint32_t bkColor = 0;
+};
 
-  Target dt(*dst);
-  if (!dt.surface()) return FALSE;
-  RECT drect = dt.Scaled(Span(dt.ToStore(x, y), w, h));
+// Draws into the destination rectangle drect (device pixels of dt) with the raster operation,
+// from the source when it takes one.
+void BlitInto(DeviceContext& dst, Target& dt, const RECT& drect, const BlitSource* source, DWORD rop) {
   // Only the destination pixels the clip lets through are computed.
   RECT vis = Intersection(drect, ClipBox(dt.clip()));
-  if (platform::Empty(vis)) return TRUE;
+  if (platform::Empty(vis)) return;
   int dw = drect.right - drect.left, dh = drect.bottom - drect.top;
-  const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst->state.brush) : nullptr;
+  const BrushData* brush = UsesPattern(rop) ? SelectedAs<BrushData>(dst.state.brush) : nullptr;
   auto pattern = [&](int px, int py) {
     std::uint32_t p = 0;
-    if (brush) BrushPixel(*brush, dst->state, dt.scale(), px, py, &p);
+    if (brush) BrushPixel(*brush, dst.state, dt.scale(), px, py, &p);
     return p;
   };
 
-  if (!needSource) {
+  if (!source) {
     ForEachDevicePixel(dt, drect, [&](int px, int py, std::uint32_t d) { return ApplyRop3(rop, pattern(px, py), 0, d); });
-    return TRUE;
+    return;
   }
 
-  std::optional<Target> st;
-  if (srcDc != dst) st.emplace(*srcDc);
-  const Surface* ss = srcDc == dst ? dt.surface() : st->surface();
-  if (!ss) return FALSE;
-  const Target& source = srcDc == dst ? dt : *st;
-  RECT srect = source.Scaled(Span(source.ToStore(sx, sy), sw, sh));
+  const RECT& srect = source->rect;
   int aw = srect.right - srect.left, ah = srect.bottom - srect.top;
-  bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
-  SourceSampler src(*ss, srect, ss == dt.surface());
-  Conversion conv{BitmapDepth(*srcDc), BitmapDepth(*dst), PixelFromColor(srcDc->state.bkColor),
-                  PixelFromColor(dst->state.textColor), PixelFromColor(dst->state.bkColor)};
-  bool average = dst->state.stretchMode == HALFTONE && (aw > dw || ah > dh);
+  const bool mirrorX = source->mirrorX, mirrorY = source->mirrorY;
+  SourceSampler src(*source->surface, srect, source->surface == dt.surface());
+  Conversion conv{source->depth, BitmapDepth(dst), source->bkColor, PixelFromColor(dst.state.textColor),
+                  PixelFromColor(dst.state.bkColor)};
+  bool average = dst.state.stretchMode == HALFTONE && (aw > dw || ah > dh);
 
   // Source index of each visible destination column and row, computed once.
   DrawScratch& scratch = Scratch();
@@ -216,7 +211,7 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   Mapping row(scratch.rows, vis.top, vis.bottom, drect.top, dh, ah, srect.top, srect.bottom, mirrorY);
   if (rop == SRCCOPY && !average && conv.srcDepth == 32 && conv.dstDepth == 32) {
     CopyRows(dt, vis, src, col, row, !mirrorX && aw == dw);
-    return TRUE;
+    return;
   }
   ForEachDevicePixel(dt, vis, [&](int px, int py, std::uint32_t d) {
     int i = px - drect.left, j = py - drect.top;
@@ -231,6 +226,33 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
     if (rop == SRCCOPY) return s;
     return ApplyRop3(rop, brush ? pattern(px, py) : 0, s, d);
   });
+}
+
+BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
+  GdiLock lock(GdiMutex());
+  DeviceContext* dst = LookupDC(hdst);
+  if (!dst) return FALSE;
+  bool needSource = UsesSource(rop);
+  DeviceContext* srcDc = needSource ? LookupDC(hsrc) : nullptr;
+  if (needSource && !srcDc) return FALSE;
+  if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return TRUE;
+  w = ClampExtent(w), h = ClampExtent(h), sw = ClampExtent(sw), sh = ClampExtent(sh);
+
+  Target dt(*dst);
+  if (!dt.surface()) return FALSE;
+  // Each side's logical rectangle covers the device pixels of its own scale.
+  RECT drect = dt.Scaled(Span(dt.ToStore(x, y), w, h));
+  if (!needSource) {
+    BlitInto(*dst, dt, drect, nullptr, rop);
+    return TRUE;
+  }
+  std::optional<Target> st;
+  if (srcDc != dst) st.emplace(*srcDc);
+  const Target& source = srcDc == dst ? dt : *st;
+  if (!source.surface()) return FALSE;
+  BlitSource from{source.surface(), source.Scaled(Span(source.ToStore(sx, sy), sw, sh)), (w < 0) != (sw < 0),
+                  (h < 0) != (sh < 0), BitmapDepth(*srcDc), PixelFromColor(srcDc->state.bkColor)};
+  BlitInto(*dst, dt, drect, &from, rop);
   return TRUE;
 }
 
@@ -242,4 +264,34 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   return Blit(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+}
+
+int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+  const bool needSource = UsesSource(rop);
+  Surface pixels;
+  bool bottomUp = false;
+  if (needSource && (!bits || !DibPixels(info, usage, bits, &pixels, &bottomUp))) return 0;
+  GdiLock lock(GdiMutex());
+  DeviceContext* dst = LookupDC(hdc);
+  if (!dst) return 0;
+  if (w == 0 || h == 0 || (needSource && (sw == 0 || sh == 0))) return 0;
+  w = ClampExtent(w), h = ClampExtent(h), sw = ClampExtent(sw), sh = ClampExtent(sh);
+  Target dt(*dst);
+  if (!dt.surface()) return 0;
+  // The destination's logical rectangle covers its device pixels, which sample the DIB's own
+  // pixels: on a surface of scale s a picture keeps up to s times the detail each way.
+  RECT drect = dt.Scaled(Span(dt.ToStore(x, y), w, h));
+  if (!needSource) {
+    BlitInto(*dst, dt, drect, nullptr, rop);
+    return std::abs(h);
+  }
+  // Source rows count as the DIB counts its scan lines: from the bottom in a bottom-up DIB.
+  RECT srect = Span(POINT{sx, sy}, sw, sh);
+  if (bottomUp)
+    srect = RECT{srect.left, ClampCoord(0LL + pixels.Height() - srect.bottom), srect.right,
+                 ClampCoord(0LL + pixels.Height() - srect.top)};
+  BlitSource from{&pixels, srect, (w < 0) != (sw < 0), (h < 0) != (sh < 0), 32, 0};
+  BlitInto(*dst, dt, drect, &from, rop);
+  return std::abs(sh);
 }

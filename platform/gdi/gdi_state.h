@@ -191,6 +191,10 @@ RECT ClipBox(const std::vector<RECT>& clip);
 // A bitmap of width x height logical pixels at a scale (its surface has scale times the pixels
 // each way); null for a size no bitmap may have.
 HBITMAP MakeBitmap(int width, int height, int bpp, int scale = 1);
+// The pixels of a packed DIB (the format in `info`, the rows in `bits`) as a top-down 32-bit
+// surface of scale 1, and whether the DIB's rows run bottom-up; false for a format no bitmap may
+// have.
+bool DibPixels(const BITMAPINFO* info, UINT usage, const void* bits, Surface* out, bool* bottomUp);
 // Converts a DIB section between its bits and its surface.
 void DibToSurface(BitmapData& bm);
 void SurfaceToDib(BitmapData& bm);
