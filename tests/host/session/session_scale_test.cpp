@@ -1,7 +1,7 @@
 // A browsing session at display scale 2 against the same session at scale 1, in every display mode: the
 // screen is twice the size in device pixels, the layout the control reports (item rectangles and hit tests
 // through its accessible children, which automation tools use) is the same in logical pixels, and thumbnails
-// are drawn from pixels at device resolution, not enlarged from the scale-1 ones. The scale-2 screens are
+// are drawn from pixels at device resolution, not enlarged from the scale-1 ones, and so is text. The scale-2 screens are
 // kept with the end-to-end screenshots to be looked at.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -180,6 +180,33 @@ TEST_F(SessionScaleTest, EveryModeKeepsItsLayoutAndDrawsThumbnailsAtDeviceResolu
     EXPECT_GT(thumb, 200) << "no thumbnail of the checkerboard at scale 1";
     EXPECT_GT(differing, 4 * thumb * 9 / 10);
     EXPECT_GT(sharp, thumb * 9 / 10);
+
+    // Text (the names and the title, dark at scale 1) has detail inside its logical pixels at scale 2: many
+    // of its 2 x 2 blocks are not one colour, where an enlargement would make every one uniform.
+    // Frames are lines of dark pixels, not text.
+    const auto dark = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) return false;
+      const std::uint32_t p = a.at(x, y);
+      return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) <= 150;
+    };
+    const auto in_line = [&](int x, int y) {
+      bool across = true, down = true;
+      for (int d = -6; d <= 6; ++d) {
+        across = across && dark(x + d, y);
+        down = down && dark(x, y + d);
+      }
+      return across || down;
+    };
+    long text = 0, detailed = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        if (!dark(x, y) || in_line(x, y)) continue;
+        ++text;
+        const std::uint32_t q = b.at(2 * x, 2 * y);
+        if (b.at(2 * x + 1, 2 * y) != q || b.at(2 * x, 2 * y + 1) != q || b.at(2 * x + 1, 2 * y + 1) != q) ++detailed;
+      }
+    EXPECT_GT(text, 300);
+    EXPECT_GT(detailed, text / 3) << "text enlarged from logical pixels";
   }
 }
 
