@@ -67,6 +67,10 @@ class Backend {
   virtual bool WaitForEvents(int timeoutMs) = 0;
   // Wakes WaitForEvents from another thread (a message was posted). Thread-safe.
   virtual void Wake() = 0;
+  // Feeds the native events that have already arrived to the input sink, without waiting. The queue
+  // calls it before it produces a paint or timer message, so input is not held back by a loop that
+  // always finds a paint or a due timer and so never waits.
+  virtual void ReadArrivedEvents() {}
 
   // For a foreign event loop: a descriptor readable when WaitForEvents(0) has something to do
   // (display events, a Wake), -1 for none; and whether events are read and not handled yet.

@@ -244,40 +244,65 @@ void PostQuitMessage(int exitCode) {
     if (platform::Backend* b = platform::CurrentBackendIfAny()) b->Wake();
 }
 
+namespace {
+
+// The first posted message or input matching the filter, then WM_QUIT after PostQuitMessage.
+bool TakeQueued(Queue& q, MSG* msg, HWND hwnd, UINT min, UINT max, bool remove) {
+  std::unique_lock lock(q.mu);
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (!WindowMatches(it->msg.hwnd, hwnd) || !InRange(it->msg.message, min, max)) continue;
+    Queued item = *it;
+    if (remove) q.posted.erase(it);
+    lock.unlock();
+    *msg = item.msg;
+    if (remove) {
+      q.lastTime = item.msg.time;
+      q.lastPos = item.msg.pt;
+      if (item.msg.message == WM_KEYDOWN || item.msg.message == WM_SYSKEYDOWN) {
+        q.lastKey = item;
+        q.lastKeyValid = true;
+      }
+      UpdateSyncKeyState(item.msg);
+    }
+    return true;
+  }
+  if (q.quit && (!hwnd || hwnd.v == 0xFFFFFFFFu) && InRange(WM_QUIT, min, max)) {
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    msg->wParam = static_cast<WPARAM>(q.quitCode);
+    msg->time = static_cast<DWORD>(Now());
+    if (remove) q.quit = false;
+    return true;
+  }
+  return false;
+}
+
+// Feeds the input the backend already holds into the queue, without waiting. Not again from inside
+// a feed (a window procedure it reaches that peeks).
+void ReadArrivedInput(Queue& q) {
+  static bool reading = false;
+  platform::Backend* backend = platform::CurrentBackendIfAny();
+  if (!backend || reading) return;
+  reading = true;
+  backend->ReadArrivedEvents();
+  reading = false;
+  MergeIncoming(q);
+}
+
+}  // namespace
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT flags) {
   if (!msg || !OnWindowThread()) return FALSE;
   if (hwnd && hwnd.v != 0xFFFFFFFFu && !Find(hwnd)) return FALSE;
   Queue& q = Q();
   MergeIncoming(q);
   const bool remove = (flags & PM_REMOVE) != 0;
-  {
-    std::unique_lock lock(q.mu);
-    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-      if (!WindowMatches(it->msg.hwnd, hwnd) || !InRange(it->msg.message, min, max)) continue;
-      Queued item = *it;
-      if (remove) q.posted.erase(it);
-      lock.unlock();
-      *msg = item.msg;
-      if (remove) {
-        q.lastTime = item.msg.time;
-        q.lastPos = item.msg.pt;
-        if (item.msg.message == WM_KEYDOWN || item.msg.message == WM_SYSKEYDOWN) {
-          q.lastKey = item;
-          q.lastKeyValid = true;
-        }
-        UpdateSyncKeyState(item.msg);
-      }
-      return TRUE;
-    }
-    if (q.quit && (!hwnd || hwnd.v == 0xFFFFFFFFu) && InRange(WM_QUIT, min, max)) {
-      *msg = MSG{};
-      msg->message = WM_QUIT;
-      msg->wParam = static_cast<WPARAM>(q.quitCode);
-      msg->time = static_cast<DWORD>(Now());
-      if (remove) q.quit = false;
-      return TRUE;
-    }
-  }
+  if (TakeQueued(q, msg, hwnd, min, max, remove)) return TRUE;
+  // Paint and timer messages are made on demand, so a loop always finds one while a window keeps
+  // invalidating itself or a timer is always due, and never waits for input: what has arrived is read
+  // first and comes before them.
+  ReadArrivedInput(q);
+  if (TakeQueued(q, msg, hwnd, min, max, remove)) return TRUE;
   if (InRange(WM_PAINT, min, max) && hwnd.v != 0xFFFFFFFFu) {
     if (HWND p = FindPaintWindow(S().desktop, hwnd)) {
       *msg = MSG{};

@@ -3,7 +3,9 @@
 // Retrieval order (PeekMessage, GetMessage): posted messages and input in the order they came,
 // then WM_QUIT after PostQuitMessage, then WM_PAINT for a visible window with an update region
 // (parents before children), then WM_TIMER for the earliest due timer. WM_PAINT and WM_TIMER are
-// produced only when nothing else matching the filter is queued, and are never queued themselves.
+// produced only when nothing else matching the filter is queued, and are never queued themselves;
+// before producing one the queue reads the input that has arrived at the backend, so input comes
+// before them even in a loop that always finds a paint or a due timer and never waits.
 #pragma once
 
 #include <functional>

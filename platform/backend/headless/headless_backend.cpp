@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace platform::headless {
 
@@ -98,14 +99,24 @@ void HeadlessBackend::ResetRecords() {
   confine_.reset();
   warped_ = {};
   idle_ = nullptr;
+  arrived_.clear();
   std::lock_guard lock(mu_);
   woken_ = false;
+}
+
+void HeadlessBackend::ReadArrivedEvents() {
+  // A feed may add further events: those wait for the next read.
+  for (std::function<void()>& feed : std::exchange(arrived_, {})) feed();
 }
 
 bool HeadlessBackend::WaitForEvents(int timeoutMs) {
   if (const int fd = eventFd_; fd >= 0) {
     std::uint64_t count = 0;
     (void)!read(fd, &count, sizeof count);
+  }
+  if (!arrived_.empty()) {
+    ReadArrivedEvents();
+    return true;
   }
   if (idle_ && idle_()) return true;
   std::unique_lock lock(mu_);

@@ -64,6 +64,7 @@ class HeadlessBackend final : public Backend {
   void WarpPointer(POINT screenPt) override { warped_ = screenPt; }
   bool WaitForEvents(int timeoutMs) override;
   void Wake() override;
+  void ReadArrivedEvents() override;
   // An eventfd that Wake makes readable, made on first use; WaitForEvents empties it.
   int EventDescriptor() override;
   ~HeadlessBackend() override;
@@ -86,6 +87,9 @@ class HeadlessBackend final : public Backend {
   // Areas presented since the last call, oldest first.
   std::vector<Damage> TakeDamage();
   void SetIdleHandler(std::function<bool()> handler) { idle_ = std::move(handler); }
+  // Input the screen has received and the loop has not read yet, as a display connection holds it:
+  // fed (run on the window thread, in order) by the next wait or read of arrived events.
+  void AddArrivedEvent(std::function<void()> feed) { arrived_.push_back(std::move(feed)); }
   void ResetRecords();
 
  private:
@@ -100,6 +104,7 @@ class HeadlessBackend final : public Backend {
   POINT warped_;
   std::vector<Damage> damage_;
   std::function<bool()> idle_;
+  std::vector<std::function<void()>> arrived_;
   std::mutex mu_;
   std::condition_variable cv_;
   bool woken_ = false;

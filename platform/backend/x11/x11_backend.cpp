@@ -403,6 +403,10 @@ bool X11Backend::WaitForEvents(int timeoutMs) {
   return true;
 }
 
+void X11Backend::ReadArrivedEvents() {
+  if (!kept_.empty() || XPending(dpy_)) DrainEvents();
+}
+
 bool X11Backend::HasQueuedEvents() { return !kept_.empty() || XEventsQueued(dpy_, QueuedAlready) > 0; }
 
 bool X11Backend::ForeignRect(Window foreign, RECT* screenRect) {

@@ -53,6 +53,7 @@ class X11Backend final : public Backend {
   // An epoll descriptor over the connection and the wake eventfd: readable when either is.
   int EventDescriptor() override { return epollFd_; }
   bool HasQueuedEvents() override;
+  void ReadArrivedEvents() override;
   bool ForeignWindowRect(std::uintptr_t nativeWindow, RECT* screenRect) override;
   bool FocusForeignWindow(std::uintptr_t nativeWindow) override;
 

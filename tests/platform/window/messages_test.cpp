@@ -44,6 +44,51 @@ TEST_F(MessagesTest, MessagePostedWhileHandlingComesBeforePaint) {
             (std::vector<UINT>{WM_USER, WM_USER + 1, WM_PAINT}));
 }
 
+// A loop that always finds a due timer or a paint never waits, and so never read the input the display
+// had received: it is read before either is made, and comes first. The input arrives during the third
+// timer or paint, which makes the next one ready at once, as a long share of work does.
+TEST_F(MessagesTest, InputThatArrivedComesBeforeATimerOrPaintThatIsAlwaysReady) {
+  enum class Source { Timer, Paint };
+  for (const Source source : {Source::Timer, Source::Paint}) {
+    SCOPED_TRACE(source == Source::Timer ? "timer" : "paint");
+    HWND w = Top();
+    PumpMessages();
+    ClearLog();
+    int made = 0;
+    Handle(w, [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      const UINT wanted = source == Source::Timer ? WM_TIMER : WM_PAINT;
+      if (m != wanted) return std::nullopt;
+      if (m == WM_TIMER) platform::headless::Current()->virtualClock()->Set(platform::headless::Now() + 15);
+      if (m == WM_PAINT) ValidateRect(h, nullptr);
+      InvalidateRect(h, nullptr, FALSE);  // and the next one is ready at once
+      if (++made == 3) {
+        platform::headless::Current()->AddArrivedEvent(
+            [h] { platform::headless::Click(platform::headless::At(h, 5, 5)); });
+      }
+      return 0;
+    });
+    if (source == Source::Timer) {
+      SetTimer(w, 1, 10, nullptr);
+      platform::headless::Current()->virtualClock()->Set(platform::headless::Now() + 10);
+    } else {
+      InvalidateRect(w, nullptr, FALSE);
+    }
+    MSG m;
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_EQ(GetMessage(&m, HWND(), 0, 0), TRUE);
+      DispatchMessage(&m);
+    }
+    const UINT ready = source == Source::Timer ? WM_TIMER : WM_PAINT;
+    const std::vector<UINT> seen = Rec().Only(w, {ready, WM_LBUTTONDOWN, WM_LBUTTONUP});
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(std::vector<UINT>(seen.begin(), seen.begin() + 6),
+              (std::vector<UINT>{ready, ready, ready, WM_LBUTTONDOWN, WM_LBUTTONUP, ready}));
+    Handle(w, nullptr);
+    DestroyWindow(w);
+    ClearLog();
+  }
+}
+
 TEST_F(MessagesTest, PeekFiltersByWindowAndRangeAndRemovesOnlyWhenAsked) {
   HWND a = Top();
   HWND b = Top(400, 100);
