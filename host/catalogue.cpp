@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 #include "host/make_folders.h"
 #include "host/path_text.h"
 #include "host/sqlite.h"
+#include "host/wal_checkpointer.h"
 
 namespace host {
 namespace {
@@ -126,6 +128,9 @@ Result<std::string> normalise_keyword(std::string_view keyword) {
 
 struct Catalogue::Impl {
   std::string path;
+  // Before db: the writer closes first, so the log is copied back once no commit can call into this.
+  std::unique_ptr<sql::WalCheckpointer> checkpointer;
+  bool checkpointer_tried = false;
   sql::Database db;
   sql::Statement lookup, lookup_range, keywords_in_range, keywords_of, upsert, set_annotation, set_markers, add_keyword, remove_keyword, exists,
       all_keywords, rename, forget, count;
@@ -153,6 +158,16 @@ struct Catalogue::Impl {
       *stmt = std::move(*prepared);
     }
     return {};
+  }
+
+  // A connection that writes many pictures copies its log back on a thread of its own, not inside its
+  // commits; when that thread cannot be had, SQLite keeps doing it in the commits.
+  void checkpoint_elsewhere() {
+    if (std::exchange(checkpointer_tried, true)) return;
+    auto opened = sql::WalCheckpointer::open(path);
+    if (!opened) return;
+    checkpointer = std::move(*opened);
+    checkpointer->attach(db);
   }
 
   Result<bool> catalogued(std::string_view p) {
@@ -348,6 +363,7 @@ Result<void> Catalogue::store(const PictureUpdate& update) {
 }
 
 Result<void> Catalogue::store(std::span<const PictureUpdate> updates) {
+  m_impl->checkpoint_elsewhere();
   sql::Transaction tx(m_impl->db);
   if (!tx.started()) return Error{tx.error()};
   const std::int64_t now = now_seconds();

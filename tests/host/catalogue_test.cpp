@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "host/catalogue.h"
+#include "host/sqlite.h"
+#include "host/wal_checkpointer.h"
 #include "test_pictures.h"
 
 namespace host {
@@ -202,6 +207,47 @@ TEST(Catalogue, UnopenablePlaceIsAnError) {
   auto c = Catalogue::open(dir.file("file/catalogue.db"));
   ASSERT_FALSE(c.ok());
   EXPECT_FALSE(c.error().message.empty());
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+// The writer's commits only tell the checkpointer how long the log is; its thread copies the log back, and
+// nothing written is lost on the way.
+TEST(WalCheckpointer, CopiesTheLogBackOnItsOwnThreadOnceACommitPassesTheThreshold) {
+  TempFolder dir;
+  const std::string path = dir.file("w.db");
+  auto opened = sql::Database::open(path);
+  ASSERT_TRUE(opened.ok());
+  std::optional<sql::Database> writer(std::move(*opened));
+  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
+  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
+  auto checkpointer = sql::WalCheckpointer::open(path, 16);
+  ASSERT_TRUE(checkpointer.ok());
+  (*checkpointer)->attach(*writer);
+  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
+  ASSERT_TRUE(insert.ok());
+  const std::string blob(3000, 'x');  // a page or so per commit
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((*checkpointer)->checkpoints() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT((*checkpointer)->checkpoints(), 0u);
+
+  auto reader = sql::Database::open(path);
+  ASSERT_TRUE(reader.ok());
+  auto count = reader->prepare("SELECT count(*), sum(length(v)) FROM t");
+  ASSERT_TRUE(count.ok());
+  ASSERT_TRUE(*count->use().step());
+  EXPECT_EQ(count->int64(0), 200);
+  EXPECT_EQ(count->int64(1), 200 * 3000);
+  count->use();
+  *insert = sql::Statement();
+  writer.reset();  // the writer goes before the checkpointer it calls
 }
 
 }  // namespace
