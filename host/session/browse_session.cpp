@@ -20,6 +20,15 @@ constexpr char kEventClass[] = "MosaroBrowseSessionEvents";
 constexpr UINT kScanReady = WM_APP + 0x51;
 constexpr UINT kThumbnailsReady = WM_APP + 0x52;
 constexpr UINT kDeferred = WM_APP + 0x53;
+// The timer that runs the shares of work on the window thread. A share that takes the whole period makes
+// the next one due at once: shares follow each other with only the input and paints that came meanwhile
+// in between.
+constexpr UINT_PTR kShareTimer = 1;
+constexpr UINT kShareTimerMs = 10;
+// The work of a share in steps, each checked against the budget: entries inserted, thumbnails placed (the
+// facts of a step's thumbnails are written to the catalogue in one transaction: 64 took up to 25 ms).
+constexpr std::int32_t kInsertStep = 256;
+constexpr std::size_t kPlaceStep = 16;
 constexpr LONG kMinPercent = 10;
 constexpr LONG kMaxPercent = 500;
 
@@ -114,15 +123,25 @@ BrowseSession::~BrowseSession() {
     m_pool->cancel_pending();
   }
   m_embedded.reset();  // the control lets go of the host
-  if (m_events) DestroyWindow(m_events);
+  if (m_events) DestroyWindow(m_events);  // and the share timer with it
   m_host.Reset();
   m_pool.reset();  // running jobs finish, the workers stop
 }
 
 LRESULT CALLBACK BrowseSession::EventProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == kScanReady || msg == kThumbnailsReady || msg == kDeferred) {
-    if (auto* session = reinterpret_cast<BrowseSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA))) session->poll();
-    return 0;
+  auto* session = reinterpret_cast<BrowseSession*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+  if (session == nullptr) return DefWindowProc(hwnd, msg, wp, lp);
+  switch (msg) {
+    case kScanReady:
+    case kThumbnailsReady:
+      session->take_in();
+      return 0;
+    case kDeferred: session->poll(); return 0;
+    case WM_TIMER:
+      if (wp != kShareTimer) break;
+      session->poll();
+      return 0;
+    default: break;
   }
   return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -226,6 +245,11 @@ bool BrowseSession::stop_folder() {
   m_resort_due = false;
   m_pool->cancel_pending();
   (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
+  m_batches.clear();
+  m_inserted = 0;
+  m_scan_in = false;
+  m_results.clear();
+  m_results_next = 0;
   m_host->forget_requests();
   for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
   m_table->clear();
@@ -236,15 +260,16 @@ bool BrowseSession::stop_folder() {
 void BrowseSession::poll() {
   if (m_in_poll) return;
   m_in_poll = true;
-  take_scan_batches();
-  submit_facts();
-  take_thumbnails();
+  take_arrivals();
+  work_share();
   if (m_resort_due) reinsert_all();
   m_in_poll = false;
+  schedule_work();
   update_status();
 }
 
 void BrowseSession::wait(std::chrono::milliseconds timeout) {
+  if (work_to_do()) return;
   if (m_scanning && m_scan) {
     m_scan->completed().wait_for(timeout);
   } else if (m_pool->outstanding() > 0) {
@@ -252,28 +277,105 @@ void BrowseSession::wait(std::chrono::milliseconds timeout) {
   }
 }
 
-void BrowseSession::take_scan_batches() {
-  if (!m_scan) return;
-  for (ScanBatch& batch : m_scan->completed().drain()) {
-    for (const std::string& problem : batch.problems) report(problem);
-    const std::int32_t first = m_table->size();
-    if (auto added = m_table->add(batch.entries, batch.records); !added) report(added.error().message);
-    std::vector<std::int32_t> ids;
-    for (std::int32_t id = first; id < m_table->size(); ++id) ids.push_back(id);
-    insert(ids);
-    m_status.progress = batch.progress.done ? std::string() : batch.progress.status_text();
-    if (!batch.progress.done) continue;
-    m_scanning = false;
-    m_facts_next = 0;
-    restore_view();
+// ---- the window thread's work, a share at a time ----
+
+void BrowseSession::take_in() {
+  // Posted wake-ups come before paints and input: they only take the arrivals in, and see whether the
+  // workers are done (the last wake-up comes when the pool turns idle).
+  if (m_in_poll) return;
+  take_arrivals();
+  check_reading_done();
+  if (m_resort_due) post(kDeferred);
+  schedule_work();
+  update_status();
+}
+
+void BrowseSession::take_arrivals() {
+  if (m_scan) {
+    for (ScanBatch& batch : m_scan->completed().drain()) m_batches.push_back(std::move(batch));
+  }
+  std::vector<ThumbnailResult> results = m_pool->completed().drain();
+  if (results.empty()) return;
+  m_results.erase(m_results.begin(), m_results.begin() + std::ptrdiff_t(m_results_next));
+  m_results_next = 0;
+  m_results.insert(m_results.end(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+}
+
+bool BrowseSession::work_to_do() const {
+  if (m_scan_in || !m_batches.empty() || m_inserted < m_table->size() || m_results_next < m_results.size() ||
+      facts_to_submit())
+    return true;
+  // Arrivals not taken in yet (a wake-up handled while a share ran is left to the next share).
+  return (m_scan && m_scan->completed().size() > 0) || m_pool->completed().size() > 0;
+}
+
+void BrowseSession::schedule_work() {
+  const bool due = work_to_do();
+  if (due == m_share_timer) return;
+  if (due) {
+    m_share_timer = SetTimer(m_events, kShareTimer, kShareTimerMs, nullptr) != 0;
+  } else {
+    KillTimer(m_events, kShareTimer);
+    m_share_timer = false;
   }
 }
 
-void BrowseSession::submit_facts() {
+void BrowseSession::work_share() {
+  // Steps of each kind in turn, so that neither a long scan nor a flood of thumbnails holds up the other.
+  const auto end = std::chrono::steady_clock::now() + m_options.share_budget;
+  ControlClient& ctrl = control();
+  bool inserting = false;
+  for (;;) {
+    const bool inserted = insert_step();
+    if (inserted && !inserting) ctrl.SetRedraw(false);  // one repaint for the whole share
+    inserting = inserting || inserted;
+    const bool placed = place_thumbnails_step();
+    const bool submitted = submit_facts();
+    if (!(inserted || placed || submitted) || std::chrono::steady_clock::now() >= end) break;
+  }
+  if (inserting) ctrl.SetRedraw(true);
+  if (m_scan_in && m_batches.empty() && m_inserted >= m_table->size()) scan_inserted();
+  check_reading_done();
+}
+
+bool BrowseSession::insert_step() {
+  if (m_inserted >= m_table->size()) {
+    if (m_batches.empty()) return false;
+    ScanBatch batch = std::move(m_batches.front());
+    m_batches.pop_front();
+    add_batch(batch);
+  }
+  ControlClient& ctrl = control();
+  const std::int32_t end = std::min(m_table->size(), m_inserted + kInsertStep);
+  for (; m_inserted < end; ++m_inserted) {
+    // An entry removed before it was shown (moved to the Trash) is not inserted.
+    if (m_table->valid(m_inserted)) ctrl.InsertThumbnail(m_inserted, m_table->file_entry(m_inserted));
+  }
+  return true;
+}
+
+void BrowseSession::add_batch(ScanBatch& batch) {
+  for (const std::string& problem : batch.problems) report(problem);
+  if (auto added = m_table->add(batch.entries, batch.records); !added) report(added.error().message);
+  // The last batch's progress stays shown until its entries are in.
+  if (batch.progress.done)
+    m_scan_in = true;
+  else
+    m_status.progress = batch.progress.status_text();
+}
+
+void BrowseSession::scan_inserted() {
+  m_scan_in = false;
+  m_scanning = false;
+  m_facts_next = 0;
+  restore_view();
+}
+
+bool BrowseSession::submit_facts() {
   // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for, handed to the
-  // workers a slice per message, so that no message of the window thread hands over the whole folder.
-  constexpr std::int32_t kSlice = 8192;
-  if (!m_facts_next || *m_facts_next >= m_table->size()) return;
+  // workers a slice per step, so that no message of the window thread hands over the whole folder.
+  constexpr std::int32_t kSlice = 2048;
+  if (!facts_to_submit()) return false;
   const std::int32_t end = *m_facts_next + std::min(kSlice, m_table->size() - *m_facts_next);
   std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_host->thumbnail_box(), *m_facts_next, end);
   m_facts_next = end;
@@ -285,24 +387,32 @@ void BrowseSession::submit_facts() {
     m_reading = true;
     m_pool->submit(std::move(jobs), ThumbnailPool::Priority::Background);
   }
-  if (facts_to_submit()) post(kDeferred);
+  return true;
 }
 
 bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
-void BrowseSession::take_thumbnails() {
-  std::vector<ThumbnailResult> results = m_pool->completed().drain();
-  if (!results.empty()) {
-    auto applied = m_table->apply(results);
-    if (!applied) report(applied.error().message);
-    m_host->accept(results);  // places the wanted ones and redraws them
-    if (applied) {
-      for (const std::string& problem : applied->problems) report(problem);
-      redraw(applied->changed);
-    }
+bool BrowseSession::place_thumbnails_step() {
+  if (m_results_next >= m_results.size()) return false;
+  const std::size_t count = std::min(kPlaceStep, m_results.size() - m_results_next);
+  const std::span<const ThumbnailResult> results(m_results.data() + m_results_next, count);
+  m_results_next += count;
+  auto applied = m_table->apply(results);
+  if (!applied) report(applied.error().message);
+  m_host->accept(results);  // places the wanted ones and redraws them
+  if (applied) {
+    for (const std::string& problem : applied->problems) report(problem);
+    redraw(applied->changed);
   }
-  if (m_reading && !m_scanning && !facts_to_submit() && m_pool->outstanding() == 0 &&
-      m_pool->completed().size() == 0) {
+  if (m_results_next == m_results.size()) {
+    m_results.clear();
+    m_results_next = 0;
+  }
+  return true;
+}
+
+void BrowseSession::check_reading_done() {
+  if (m_reading && !m_scanning && !work_to_do() && m_pool->outstanding() == 0 && m_pool->completed().size() == 0) {
     m_reading = false;
     // The dimensions are known only now: an order by them is made again with every picture read.
     // Newly read facts move entries sorted by them: the dimensions, or the date taken.
@@ -312,14 +422,6 @@ void BrowseSession::take_thumbnails() {
 }
 
 // ---- the control's items ----
-
-void BrowseSession::insert(std::span<const std::int32_t> ids) {
-  if (ids.empty()) return;
-  ControlClient& ctrl = control();
-  ctrl.SetRedraw(false);  // one repaint for the whole batch
-  for (const std::int32_t id : ids) ctrl.InsertThumbnail(id, m_table->file_entry(id));
-  ctrl.SetRedraw(true);
-}
 
 void BrowseSession::reinsert_all() {
   m_resort_due = false;
@@ -340,6 +442,7 @@ void BrowseSession::reinsert_all() {
   }
   ctrl.SetRedraw(false);
   for (const std::int32_t id : m_host->sorted_ids()) ctrl.InsertThumbnail(id, m_table->file_entry(id));
+  m_inserted = m_table->size();
   for (const std::int32_t id : selected) {
     const LONG pos = ctrl.GetListSeq(id);
     if (pos >= 0) ctrl.SetSel(true, pos);
@@ -473,8 +576,7 @@ void BrowseSession::move(const RECT& rect) { m_embedded->move(rect); }
 // ---- state ----
 
 bool BrowseSession::pending() const {
-  if (m_scanning || m_resort_due || facts_to_submit()) return true;
-  if (m_scan && m_scan->completed().size() > 0) return true;
+  if (m_scanning || m_resort_due || work_to_do()) return true;
   // Outstanding first: a worker queues its result before it counts the job as done.
   if (m_pool->outstanding() > 0 || m_pool->completed().size() > 0) return true;
   RECT invalid{};

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +41,10 @@ struct SessionOptions {
   unsigned threads = 0;            // thumbnail workers; 0: one per core
   Size base_cell{160, 120};        // the thumbnail box at 100 percent
   int cache_slots = 64;            // thumbnails the cache holds: the most one drawing batch draws
-  std::size_t scan_batch = 1024;   // entries per inserted batch
+  std::size_t scan_batch = 1024;   // entries per scanned batch
+  // The most one share of the window thread's work takes (inserting, placing thumbnails) before the
+  // input and paints that came meanwhile are handled; zero: one step of each kind per share.
+  std::chrono::microseconds share_budget = std::chrono::milliseconds(10);
   std::string home;                // shown as "~"; empty: $HOME
   std::string prog_id = "MOSARO.MosaroCtrl.0";
 };
@@ -91,11 +95,15 @@ class BrowseSession {
   // Whether scanning, thumbnail or picture reading, or a drawing pass is still to be done.
   bool pending() const;
   bool idle() const { return !pending(); }
-  // Takes in what arrived (scan batches, finished thumbnails) and deferred work; the posted wake-up
-  // messages do the same. Safe to call at any time on the window thread.
+  // Takes in what arrived (scan batches, finished thumbnails) and does one share of the work they bring
+  // (inserting, placing thumbnails, handing pictures to the workers) and deferred work. Safe to call at
+  // any time on the window thread. In a program's message loop the posted wake-ups only take the arrivals
+  // in, and the shares run on a timer: timer messages come after input and paints, so the view stays
+  // live however much a scan or the workers hand over at once.
   void poll();
   // Waits up to timeout for the scan or the workers to hand something over (for loops that settle a
-  // session without a display; a program's message loop waits for the posted wake-ups instead).
+  // session without a display; a program's message loop waits for the posted wake-ups instead). Returns
+  // at once while work taken in is still to be done.
   void wait(std::chrono::milliseconds timeout);
 
   const SessionStatus& status() const { return m_status; }
@@ -135,11 +143,18 @@ class BrowseSession {
   Result<void> start(HWND parent, const RECT& rect);
   static LRESULT CALLBACK EventProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void wire_callbacks();
-  void take_scan_batches();
-  void submit_facts();
+  void take_in();
+  void take_arrivals();
+  bool work_to_do() const;
+  void schedule_work();
+  void work_share();
+  bool insert_step();
+  void add_batch(ScanBatch& batch);
+  void scan_inserted();
+  bool submit_facts();
   bool facts_to_submit() const;
-  void take_thumbnails();
-  void insert(std::span<const std::int32_t> ids);
+  bool place_thumbnails_step();
+  void check_reading_done();
   void reinsert_all();
   void redraw(std::span<const std::int32_t> ids);
   bool stop_folder();
@@ -162,6 +177,14 @@ class BrowseSession {
   HWND m_events{};  // the hidden window that receives the wake-ups
   std::unique_ptr<EmbeddedControl> m_embedded;
   std::unique_ptr<BackgroundScan> m_scan;
+
+  // Taken in from the scan and the workers, handed to the control a share at a time.
+  std::deque<ScanBatch> m_batches;            // not in the table yet
+  std::int32_t m_inserted = 0;                // entries below this id are in the control
+  bool m_scan_in = false;                     // the scan's last batch is in the table
+  std::vector<ThumbnailResult> m_results;     // finished thumbnails, placed from m_results_next on
+  std::size_t m_results_next = 0;
+  bool m_share_timer = false;                 // the timer that runs the shares is set
 
   // What a refresh brings back when its scan is done: the first visible entry's path (empty: the
   // top) and the selected ones'.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,8 @@ class BrowseSessionTest : public ::testing::Test {
     options.desktop_root = dir.file("thumbnails");
     options.home = "/home/nobody-here";
     options.threads = 2;
+    options.scan_batch = scan_batch;
+    options.share_budget = share_budget;
     auto made = BrowseSession::create(frame, {0, 0, kScreenW, kScreenH}, options, view);
     ASSERT_TRUE(made.ok()) << made.error().message;
     session = std::move(*made);
@@ -110,7 +113,18 @@ class BrowseSessionTest : public ::testing::Test {
   platform::gdi::LiveCounts gdi_before{};
   std::unique_ptr<BrowseSession> session;
   std::vector<SessionStatus> statuses;
+  std::size_t scan_batch = 1024;
+  std::chrono::microseconds share_budget = std::chrono::milliseconds(10);
 };
+
+// Watches what reaches the control's window: the handler sees each message before the control does.
+WNDPROC g_control_proc = nullptr;
+std::function<void(UINT)> g_control_message;
+
+LRESULT CALLBACK WatchedControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_control_message) g_control_message(msg);
+  return CallWindowProc(g_control_proc, hwnd, msg, wp, lp);
+}
 
 TEST_F(BrowseSessionTest, FillsTheControlWithEveryEntryInNaturalNameOrder) {
   std::vector<std::string> expected;
@@ -141,6 +155,65 @@ TEST_F(BrowseSessionTest, FillsTheControlWithEveryEntryInNaturalNameOrder) {
   const FileEntry* first = session->table().file_entry(session->shown_entries().front());
   EXPECT_NE(first->dwFlags & FE_HASINFO, 0u);
   EXPECT_EQ(first->lWidth, 41);
+}
+
+// A program's loop in which every share of the insertion takes its whole period, so the next share is always
+// due: a key pressed and a paint made due during the insertion still come before the next share, and the
+// entries, inserted over many shares, are all there in their order.
+TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetweenThem) {
+  constexpr int kFiles = 600;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; ++i) {
+    expected.push_back("f" + std::to_string(i) + ".txt");  // natural order: by the number's value
+    std::fclose(std::fopen((pictures + "/" + expected.back()).c_str(), "w"));
+  }
+  scan_batch = 25;
+  share_budget = std::chrono::microseconds(0);  // one step per share: a batch of 25
+  start();
+  const HWND view = session->control_window();
+  SetFocus(view);
+  g_control_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtr(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedControlProc)));
+  LONG count_when_pressed = -1, count_at_key = -1, count_at_paint = -1;
+  g_control_message = [&](UINT msg) {
+    if (count_when_pressed < 0) return;
+    if (msg == WM_KEYDOWN && count_at_key < 0) count_at_key = session->control().GetCount();
+    if (msg == WM_PAINT && count_at_key >= 0 && count_at_paint < 0) count_at_paint = session->control().GetCount();
+  };
+  platform::VirtualClock& clock = *platform::headless::Current()->virtualClock();
+  ASSERT_TRUE(session->open_folder(pictures).ok());
+  int shares = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (session->pending() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+      session->wait(std::chrono::milliseconds(20));
+      clock.Set(clock.NowMs() + 10);
+      continue;
+    }
+    const bool share = msg.message == WM_TIMER && msg.hwnd != view;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    if (!share) continue;
+    ++shares;
+    clock.Set(clock.NowMs() + 10);  // the share took its period: the next is due at once
+    const LONG count = session->control().GetCount();
+    if (count_when_pressed < 0 && count > 0) {
+      count_when_pressed = count;
+      platform::headless::KeyPress(VK_DOWN);
+    }
+  }
+  g_control_message = nullptr;
+  SetWindowLongPtr(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_control_proc));
+  ASSERT_FALSE(session->pending());
+  EXPECT_GT(count_when_pressed, 0);
+  EXPECT_LT(count_when_pressed, kFiles);
+  EXPECT_EQ(count_at_key, count_when_pressed);  // no share ran between the key and its handling
+  EXPECT_EQ(count_at_paint, count_when_pressed);  // nor before the paint that followed
+  EXPECT_GE(shares, kFiles / 25);
+  EXPECT_EQ(session->control().GetCount(), kFiles);
+  EXPECT_EQ(shown_names(), expected);
+  EXPECT_EQ(session->status().entries, "600 files, 0 pictures");
 }
 
 TEST_F(BrowseSessionTest, ThumbnailsArriveAndAreDrawnInTheirCells) {
