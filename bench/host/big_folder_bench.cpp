@@ -1,19 +1,25 @@
 // A folder of 10^6 small generated JPEGs shown end to end, as a program shows it: the session scans,
 // inserts, reads every picture and fills the desktop's cache while a message loop dispatches its wake-ups.
 // Measured: the time to the first screen of real thumbnails, to the end of the scan, to the last thumbnail;
-// the longest time one message kept the window thread busy (nothing else could be handled meanwhile); and
-// the memory of the whole program per entry.
+// the longest time one message kept the window thread busy (nothing else could be handled meanwhile), and
+// which; how long input waited: a probe thread posts a message every 10 ms, as input arrives, and
+// invalidates a corner of the view, and the waits until each is handled and painted are kept; and the
+// memory of the whole program per entry.
 //
 // MOSARO_BENCH_BIG_FILES (default 1000000) pictures of 64x48 are made once into
 // $TMPDIR/mosaro-bench-big-<count>; the catalogue and caches are fresh each run. MOSARO_BENCH_THREADS sets
-// the workers.
+// the workers. MOSARO_BENCH_BIG_NO_DESKTOP_CACHE=1 leaves the desktop's thumbnail cache out (two files per
+// picture: several GB for 10^6 pictures).
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +36,14 @@ constexpr int kScreenW = 1280;
 constexpr int kScreenH = 800;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The window thread's own processor time: a message that took long on the clock but not here waited for a
+// processor (the machine is shared, the workers run on every core).
+double thread_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 std::size_t rss_bytes() {
   std::ifstream statm("/proc/self/statm");
@@ -78,6 +92,45 @@ std::string make_folder(std::size_t count) {
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(hwnd, msg, wp, lp); }
 
+std::int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The input stand-in: posted from another thread with the time it was posted; its handler keeps the wait
+// and invalidates a corner of the view, whose wait for the next paint is kept too.
+constexpr UINT kProbe = WM_APP + 0x7A;
+struct Probes {
+  HWND view{};
+  double longest_input = 0, longest_paint = 0;
+  std::size_t handled = 0;
+  std::int64_t invalidated_at = 0;  // 0: no corner waits for its paint
+};
+Probes g_probes;
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kProbe) return DefWindowProc(hwnd, msg, wp, lp);
+  g_probes.longest_input = std::max(g_probes.longest_input, double(now_ns() - std::int64_t(lp)) / 1e9);
+  ++g_probes.handled;
+  if (g_probes.invalidated_at == 0) {
+    const RECT corner{0, 0, 8, 8};
+    InvalidateRect(g_probes.view, &corner, FALSE);
+    g_probes.invalidated_at = now_ns();
+  }
+  return 0;
+}
+
+// The longest message of each kind.
+std::string kind_of(const MSG& msg, HWND view) {
+  char name[64] = {};
+  GetClassName(msg.hwnd, name, sizeof name);
+  const std::string window = msg.hwnd == view ? "view" : name[0] ? name : "thread";
+  switch (msg.message) {
+    case WM_PAINT: return window + " WM_PAINT";
+    case WM_TIMER: return window + " WM_TIMER " + std::to_string(msg.wParam);
+    default: return window + " message " + std::to_string(msg.message);
+  }
+}
+
 // Every entry of the last drawn batch has its thumbnail in the cache.
 bool first_screen_shown(host::BrowseSession& session) {
   const auto batch = session.host().last_batch();
@@ -109,6 +162,7 @@ int main() {
   options.catalogue_path = place + "/catalogue.db";
   options.desktop_root = place + "/thumbnails";
   options.threads = bench_support::threads();
+  options.desktop_thumbnails = bench_support::env_number("MOSARO_BENCH_BIG_NO_DESKTOP_CACHE", 0) == 0;
   auto made = host::BrowseSession::create(frame, {0, 0, kScreenW, kScreenH}, options);
   if (!made) {
     std::fprintf(stderr, "%s\n", made.error().message.c_str());
@@ -117,20 +171,51 @@ int main() {
   std::unique_ptr<host::BrowseSession> session = std::move(*made);
   const std::size_t rss_before = rss_bytes();
 
+  WNDCLASS probe_class{};
+  probe_class.lpfnWndProc = ProbeProc;
+  probe_class.lpszClassName = "MosaroBigFolderProbe";
+  RegisterClass(&probe_class);
+  HWND probe = CreateWindowEx(0, probe_class.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, HWND(), HMENU(), HINSTANCE(),
+                              nullptr);
+  g_probes.view = session->control_window();
+  std::atomic<bool> probing{true};
+  std::jthread prober([&] {
+    while (probing) {
+      PostMessage(probe, kProbe, 0, LPARAM(now_ns()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+
   t = Clock::now();
   if (!session->open_folder(folder)) return 1;
-  double first_screen = -1, scanned = -1, longest = 0;
+  double first_screen = -1, scanned = -1, longest = 0, longest_cpu = 0;
+  std::string longest_kind;
+  std::map<std::string, std::pair<double, std::size_t>> kinds;  // longest and count of each kind
   std::size_t rss_scanned = 0, messages = 0;
   for (;;) {
     MSG msg;
-    bool handled = false;
-    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-      const auto begin = Clock::now();
-      DispatchMessage(&msg);
-      longest = std::max(longest, seconds_since(begin));
-      handled = true;
-      ++messages;
+    if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+      if (scanned >= 0 && !session->pending()) break;
+      WaitMessage();
+      continue;
     }
+    const auto begin = Clock::now();
+    const double begin_cpu = thread_seconds();
+    if (msg.message == WM_PAINT && msg.hwnd == g_probes.view && g_probes.invalidated_at != 0) {
+      g_probes.longest_paint = std::max(g_probes.longest_paint, double(now_ns() - g_probes.invalidated_at) / 1e9);
+      g_probes.invalidated_at = 0;
+    }
+    DispatchMessage(&msg);
+    const double took = seconds_since(begin);
+    longest_cpu = std::max(longest_cpu, thread_seconds() - begin_cpu);
+    auto& [kind_longest, kind_count] = kinds[kind_of(msg, g_probes.view)];
+    kind_longest = std::max(kind_longest, took);
+    ++kind_count;
+    if (took > longest) {
+      longest = took;
+      longest_kind = kind_of(msg, g_probes.view);
+    }
+    ++messages;
     if (first_screen < 0 && first_screen_shown(*session)) {
       first_screen = seconds_since(t);
       std::printf("  first screen of thumbnails at %.2f s\n", first_screen);
@@ -142,22 +227,33 @@ int main() {
       std::printf("  scan and insert done at %.2f s; longest message so far %.1f ms; RSS per entry %.0f bytes\n",
                   scanned, longest * 1000, double(rss_scanned - rss_before) / double(count));
     }
-    if (scanned >= 0 && !session->pending()) break;
-    if (!handled) session->wait(std::chrono::milliseconds(5));
   }
+  probing = false;
+  prober.join();
   const double last = seconds_since(t);
   const std::size_t rss_end = rss_bytes();
   std::printf("entries                       %zu (%s)\n", std::size_t(session->table().size()),
               session->status().entries.c_str());
   std::printf("workers                       %u\n", bench_support::threads());
+  std::printf("desktop thumbnail cache       %s\n", options.desktop_thumbnails ? "written" : "left out");
   std::printf("first screen of thumbnails    %.2f s\n", first_screen);
   std::printf("scan and insert done          %.2f s\n", scanned);
   std::printf("last thumbnail                %.2f s (%.0f thumbnails/s)\n", last, double(count) / last);
-  std::printf("longest window-thread message %.1f ms (of %zu messages)\n", longest * 1000, messages);
+  std::printf("longest window-thread message %.1f ms (of %zu messages): %s\n", longest * 1000, messages,
+              longest_kind.c_str());
+  std::printf("longest processor time of one  %.1f ms (the window thread's own)\n", longest_cpu * 1000);
+  std::printf("longest wait of posted input  %.1f ms (%zu probes, one each 10 ms)\n", g_probes.longest_input * 1000,
+              g_probes.handled);
+  std::printf("longest wait for a paint      %.1f ms (a corner of the view invalidated by each probe)\n",
+              g_probes.longest_paint * 1000);
+  for (const auto& [kind, figures] : kinds) {
+    std::printf("  %-40s longest %8.1f ms, %zu messages\n", kind.c_str(), figures.first * 1000, figures.second);
+  }
   std::printf("RSS per entry                 %.0f bytes after the scan, %.0f at the end (%.0f MB in all)\n",
               double(rss_scanned - rss_before) / double(count), double(rss_end - rss_before) / double(count),
               double(rss_end) / 1e6);
   session.reset();
+  DestroyWindow(probe);
   DestroyWindow(frame);
   platform::headless::Reset();
   bench_support::remove_tree(place);
