@@ -9,6 +9,8 @@ namespace host::sql {
 Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::open(const std::string& path, int threshold_pages) {
   auto db = Database::open(path);
   if (!db) return db.error();
+  // A connection takes up the log when it first reads; until then a checkpoint through it does nothing.
+  if (auto read = db->exec("SELECT count(*) FROM sqlite_schema"); !read) return read.error();
   return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(std::move(*db), threshold_pages));
 }
 
@@ -50,7 +52,10 @@ void WalCheckpointer::run(std::stop_token stop) {
       m_due = false;
     }
     // Passive: copies what no reader or writer holds, and never waits for them.
-    sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int log_frames = 0, copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied);
+    if (rc != SQLITE_OK || copied <= 0) continue;
     const std::lock_guard lock(m_mutex);
     ++m_done;
   }

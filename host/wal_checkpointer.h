@@ -29,7 +29,7 @@ class WalCheckpointer {
   // Takes the checkpoints over from the writing connection (which must stay open while this is
   // attached: detach, or destroy the connection first).
   void attach(Database& writer);
-  // Checkpoints done so far.
+  // Checkpoints so far that copied something.
   std::size_t checkpoints() const;
 
  private:

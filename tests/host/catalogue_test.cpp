@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <map>
@@ -232,10 +233,16 @@ TEST(WalCheckpointer, CopiesTheLogBackOnItsOwnThreadOnceACommitPassesTheThreshol
   ASSERT_TRUE(insert.ok());
   const std::string blob(3000, 'x');  // a page or so per commit
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+  // The rows reach the database file itself, not only the log, while the writer is still open.
+  const auto file_size = [&] {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((*checkpointer)->checkpoints() == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (file_size() < 200 * 3000 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  EXPECT_GE(file_size(), 200 * 3000);
   EXPECT_GT((*checkpointer)->checkpoints(), 0u);
 
   auto reader = sql::Database::open(path);
