@@ -40,12 +40,12 @@ void EntryTable::tally(const Slot& s, int sign) {
 }
 
 std::int32_t EntryTable::find(std::string_view path) const {
-  const auto it = m_by_path.find(std::string(path));
-  return it != m_by_path.end() ? it->second : -1;
+  const std::int32_t* id = m_by_path.find(std::string(path));
+  return id != nullptr ? *id : -1;
 }
 
 void EntryTable::add_one(const FolderEntry& e, std::optional<CatalogueRecord> record) {
-  if (m_by_path.count(e.path) != 0) return;  // listed already
+  if (m_by_path.contains(e.path)) return;  // listed already
   Slot& s = m_slots.emplace_back();
   s.entry = e;
   s.record = std::move(record);
@@ -133,7 +133,7 @@ ImageInfo* EntryTable::image_info(std::int32_t id) {
 
 ImageInfo* EntryTable::image_info_for_path(const char* path) {
   if (path == nullptr) return nullptr;
-  if (const auto it = m_by_record_path.find(path); it != m_by_record_path.end()) return image_info(it->second);
+  if (const std::int32_t* id = m_by_record_path.find(path)) return image_info(*id);
   return image_info(find(std::string_view(path, ::strnlen(path, FE_PATH_ROOM))));
 }
 
@@ -259,7 +259,7 @@ Result<void> EntryTable::rename(std::int32_t id, std::string_view new_name) {
   if (*renamed == s->entry.path) return {};
   const std::string old_path = s->entry.path;
   m_by_path.erase(old_path);
-  m_by_path[*renamed] = id;
+  m_by_path.assign(*renamed, id);
   s->entry.path = *renamed;
   Result<void> catalogued;
   if (s->record && m_catalogue != nullptr) {

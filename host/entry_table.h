@@ -10,12 +10,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/catalogue.h"
 #include "host/file_ops.h"
 #include "host/folder_scan.h"
+#include "host/sharded_map.h"
 #include "host/thumbnail_maker.h"
 #include "model/host_records.h"
 
@@ -119,8 +119,8 @@ class EntryTable {
 
   Catalogue* m_catalogue;
   std::deque<Slot> m_slots;
-  std::unordered_map<std::string, std::int32_t> m_by_path;
-  std::unordered_map<const char*, std::int32_t> m_by_record_path;  // &FileEntry::szPath -> id
+  ShardedMap<std::string, std::int32_t> m_by_path;
+  ShardedMap<const char*, std::int32_t> m_by_record_path;  // &FileEntry::szPath -> id
   std::vector<ImageInfo> m_infos;
   std::vector<std::int32_t> m_info_owner;
   std::size_t m_next_info = 0;
