@@ -296,6 +296,11 @@ class BigFolder(unittest.TestCase):
                 counts.append(view.get_child_count())
                 return len(counts) > 20 and counts[-1] >= 100000 and len(set(counts[-20:])) == 1
             wait_for("100000 children, settled", settled, timeout=400)
+            # The files are still read in the background after the last is shown; what that reading
+            # allocates is not the children's.
+            status = wait_for("the status line", lambda: find(frame, Atspi.Role.STATUS_BAR))
+            wait_for("every file read", lambda: "Reading" not in status.get_name() and "Scanning" not in status.get_name(),
+                     timeout=400)
             before = rss_kb(browser.pid)
             for i in range(0, 100000, 1000):
                 self.assertEqual(view.get_child_at_index(i).get_name(), "note%06d.txt" % i)

@@ -246,10 +246,10 @@ bool BrowseSession::stop_folder() {
   m_pool->cancel_pending();
   (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
   m_batches.clear();
+  m_batch_added = 0;
   m_inserted = 0;
   m_scan_in = false;
   m_results.clear();
-  m_results_next = 0;
   m_host->forget_requests();
   for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
   m_table->clear();
@@ -294,15 +294,11 @@ void BrowseSession::take_arrivals() {
   if (m_scan) {
     for (ScanBatch& batch : m_scan->completed().drain()) m_batches.push_back(std::move(batch));
   }
-  std::vector<ThumbnailResult> results = m_pool->completed().drain();
-  if (results.empty()) return;
-  m_results.erase(m_results.begin(), m_results.begin() + std::ptrdiff_t(m_results_next));
-  m_results_next = 0;
-  m_results.insert(m_results.end(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+  for (ThumbnailResult& result : m_pool->completed().drain()) m_results.push_back(std::move(result));
 }
 
 bool BrowseSession::work_to_do() const {
-  if (m_scan_in || !m_batches.empty() || m_inserted < m_table->size() || m_results_next < m_results.size() ||
+  if (m_scan_in || !m_batches.empty() || m_inserted < m_table->size() || !m_results.empty() ||
       facts_to_submit())
     return true;
   // Arrivals not taken in yet (a wake-up handled while a share ran is left to the next share).
@@ -341,9 +337,7 @@ void BrowseSession::work_share() {
 bool BrowseSession::insert_step() {
   if (m_inserted >= m_table->size()) {
     if (m_batches.empty()) return false;
-    ScanBatch batch = std::move(m_batches.front());
-    m_batches.pop_front();
-    add_batch(batch);
+    add_from_batch();
   }
   ControlClient& ctrl = control();
   const std::int32_t end = std::min(m_table->size(), m_inserted + kInsertStep);
@@ -354,14 +348,28 @@ bool BrowseSession::insert_step() {
   return true;
 }
 
-void BrowseSession::add_batch(ScanBatch& batch) {
-  for (const std::string& problem : batch.problems) report(problem);
-  if (auto added = m_table->add(batch.entries, batch.records); !added) report(added.error().message);
+void BrowseSession::add_from_batch() {
+  // A step's worth of the first batch's entries into the table; the batch goes once all are in.
+  ScanBatch& batch = m_batches.front();
+  if (m_batch_added == 0) {
+    for (const std::string& problem : batch.problems) report(problem);
+  }
+  const std::size_t count = std::min(std::size_t(kInsertStep), batch.entries.size() - m_batch_added);
+  const auto entries = std::span<const FolderEntry>(batch.entries).subspan(m_batch_added, count);
+  // Records that do not match the entries one to one are left out: the table looks those up itself.
+  const auto records = batch.records.size() != batch.entries.size()
+                           ? std::span<std::optional<CatalogueRecord>>()
+                           : std::span<std::optional<CatalogueRecord>>(batch.records).subspan(m_batch_added, count);
+  if (auto added = m_table->add(entries, records); !added) report(added.error().message);
+  m_batch_added += count;
+  if (m_batch_added < batch.entries.size()) return;
   // The last batch's progress stays shown until its entries are in.
   if (batch.progress.done)
     m_scan_in = true;
   else
     m_status.progress = batch.progress.status_text();
+  m_batches.pop_front();
+  m_batch_added = 0;
 }
 
 void BrowseSession::scan_inserted() {
@@ -376,6 +384,10 @@ bool BrowseSession::submit_facts() {
   // workers a slice per step, so that no message of the window thread hands over the whole folder.
   constexpr std::int32_t kSlice = 2048;
   if (!facts_to_submit()) return false;
+  // No further ahead of the window thread than this: what the workers make waits for it to be placed
+  // (a thumbnail and its facts each), and the backlog would only grow.
+  constexpr std::size_t kReadAhead = 16384;
+  if (m_pool->outstanding() + m_results.size() >= kReadAhead) return false;
   const std::int32_t end = *m_facts_next + std::min(kSlice, m_table->size() - *m_facts_next);
   std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_host->thumbnail_box(), *m_facts_next, end);
   m_facts_next = end;
@@ -393,20 +405,19 @@ bool BrowseSession::submit_facts() {
 bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
 bool BrowseSession::place_thumbnails_step() {
-  if (m_results_next >= m_results.size()) return false;
-  const std::size_t count = std::min(kPlaceStep, m_results.size() - m_results_next);
-  const std::span<const ThumbnailResult> results(m_results.data() + m_results_next, count);
-  m_results_next += count;
+  if (m_results.empty()) return false;
+  std::vector<ThumbnailResult> results;
+  results.reserve(std::min(kPlaceStep, m_results.size()));
+  while (results.size() < kPlaceStep && !m_results.empty()) {
+    results.push_back(std::move(m_results.front()));
+    m_results.pop_front();
+  }
   auto applied = m_table->apply(results);
   if (!applied) report(applied.error().message);
   m_host->accept(results);  // places the wanted ones and redraws them
   if (applied) {
     for (const std::string& problem : applied->problems) report(problem);
     redraw(applied->changed);
-  }
-  if (m_results_next == m_results.size()) {
-    m_results.clear();
-    m_results_next = 0;
   }
   return true;
 }

@@ -149,7 +149,7 @@ class BrowseSession {
   void schedule_work();
   void work_share();
   bool insert_step();
-  void add_batch(ScanBatch& batch);
+  void add_from_batch();
   void scan_inserted();
   bool submit_facts();
   bool facts_to_submit() const;
@@ -180,10 +180,10 @@ class BrowseSession {
 
   // Taken in from the scan and the workers, handed to the control a share at a time.
   std::deque<ScanBatch> m_batches;            // not in the table yet
+  std::size_t m_batch_added = 0;              // entries of the first batch in the table already
   std::int32_t m_inserted = 0;                // entries below this id are in the control
   bool m_scan_in = false;                     // the scan's last batch is in the table
-  std::vector<ThumbnailResult> m_results;     // finished thumbnails, placed from m_results_next on
-  std::size_t m_results_next = 0;
+  std::deque<ThumbnailResult> m_results;      // finished thumbnails, not placed yet
   bool m_share_timer = false;                 // the timer that runs the shares is set
 
   // What a refresh brings back when its scan is done: the first visible entry's path (empty: the
