@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/downscale.h"
-#include "host/link/dib.h"
 #include "platform/gdi/device_scale.h"
 
 namespace host {
@@ -22,28 +21,19 @@ ThumbnailSlots::ThumbnailSlots(Size slot, int count, int scale)
           std::clamp(count, 1, std::max(1, kMaxStripWidth / (m_slot.width * std::clamp(scale, 1, kMaxScale)))))),
       m_scale(std::clamp(scale, 1, kMaxScale)) {
   m_dc = CreateCompatibleDC(HDC());
-  m_stage_dc = CreateCompatibleDC(HDC());
-  if (!m_dc || !m_stage_dc) return;
+  if (!m_dc) return;
   const Size strip = strip_size();
   m_bitmap = platform::gdi::CreateScaledBitmap(strip.width, strip.height, m_scale);
-  const Size stage = device_slot_size();
-  std::uint8_t* bits = nullptr;
-  m_stage = make_dib32(m_stage_dc, stage.width, stage.height, &bits);
-  if (!m_bitmap || !m_stage || bits == nullptr) return;
+  if (!m_bitmap) return;
   m_old = SelectObject(m_dc, m_bitmap);
-  m_stage_old = SelectObject(m_stage_dc, m_stage);
   PatBlt(m_dc, 0, 0, strip.width, strip.height, WHITENESS);
   SetStretchBltMode(m_dc, COLORONCOLOR);
-  m_stage_bits = bits;
 }
 
 ThumbnailSlots::~ThumbnailSlots() {
   if (m_dc && m_old) SelectObject(m_dc, m_old);
-  if (m_stage_dc && m_stage_old) SelectObject(m_stage_dc, m_stage_old);
   if (m_bitmap) DeleteObject(m_bitmap);
-  if (m_stage) DeleteObject(m_stage);
   if (m_dc) DeleteDC(m_dc);
-  if (m_stage_dc) DeleteDC(m_stage_dc);
 }
 
 std::optional<int> ThumbnailSlots::use(std::int32_t id) {
@@ -99,26 +89,32 @@ unsigned checker_shade(int x, int y) {
 }
 
 void ThumbnailSlots::copy_into(int slot, const Bitmap& thumbnail, Size fitted) {
-  GdiFlush();
-  const Size stage = device_slot_size();
-  const std::size_t stride = std::size_t(stage.width) * 4;
-  const int w = std::min(thumbnail.width(), stage.width);
-  const int h = std::min(thumbnail.height(), stage.height);
+  const Size most = device_slot_size();
+  const int w = std::min(thumbnail.width(), most.width);
+  const int h = std::min(thumbnail.height(), most.height);
   if (w <= 0 || h <= 0 || fitted.width <= 0 || fitted.height <= 0) return;
+  m_stage.resize(std::size_t(w) * std::size_t(h));
   for (int y = 0; y < h; ++y) {
-    std::uint8_t* out = m_stage_bits + stride * std::size_t(y);
+    std::uint32_t* out = m_stage.data() + std::size_t(y) * std::size_t(w);
     const auto in = thumbnail.row(y);
     const int logical_y = y * fitted.height / h;  // the checkerboard's squares are logical pixels
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* p = in.data() + std::size_t(x) * 4;
       const unsigned a = p[3];
       const unsigned back = checker_shade(x * fitted.width / w, logical_y);
-      for (int c = 0; c < 3; ++c) out[x * 4 + c] = std::uint8_t((p[c] * a + back * (255 - a) + 127) / 255);
-      out[x * 4 + 3] = 0;
+      std::uint32_t pixel = 0;
+      for (int c = 0; c < 3; ++c) pixel |= ((p[c] * a + back * (255 - a) + 127) / 255) << (8 * c);
+      out[x] = pixel;
     }
   }
-  // The thumbnail's pixels onto its logical rectangle in the slot: 1:1 in device pixels when they match.
-  StretchBlt(m_dc, slot * m_slot.width, 0, fitted.width, fitted.height, m_stage_dc, 0, 0, w, h, SRCCOPY);
+  // The thumbnail's own pixels onto its logical rectangle in the slot: at a scale they fill its device
+  // pixels, 1:1 when they match.
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;  // top-down rows
+  info.bmiHeader.biBitCount = 32;
+  StretchDIBits(m_dc, slot * m_slot.width, 0, fitted.width, fitted.height, 0, 0, w, h, m_stage.data(), &info,
+                DIB_RGB_COLORS, SRCCOPY);
 }
 
 void ThumbnailSlots::forget(std::int32_t id) {

@@ -34,7 +34,7 @@ class ThumbnailSlots {
   ThumbnailSlots& operator=(const ThumbnailSlots&) = delete;
 
   // False when the DC or the bitmap could not be made (then nothing is ever placed).
-  bool valid() const { return m_stage_bits != nullptr; }
+  bool valid() const { return m_old != HGDIOBJ(); }
   HDC dc() const { return m_dc; }
   Size slot_size() const { return m_slot; }
   int scale() const { return m_scale; }
@@ -88,11 +88,8 @@ class ThumbnailSlots {
   HDC m_dc{};
   HBITMAP m_bitmap{};
   HGDIOBJ m_old{};
-  // One slot's device pixels, where a thumbnail is composed before it is copied into its slot.
-  HDC m_stage_dc{};
-  HBITMAP m_stage{};
-  HGDIOBJ m_stage_old{};
-  std::uint8_t* m_stage_bits = nullptr;
+  // A thumbnail's pixels over the checkerboard, 32-bit top-down DIB rows, before they go into its slot.
+  std::vector<std::uint32_t> m_stage;
 };
 
 }  // namespace host
