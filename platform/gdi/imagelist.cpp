@@ -40,20 +40,27 @@ const Surface* BitmapSurface(HBITMAP h) {
   return bm->surface.get();
 }
 
+// The colour of a bitmap's logical pixel (the first device pixel of its block); 0 outside.
+std::uint32_t LogicalAt(const Surface& s, int x, int y) {
+  const int px = x * s.Scale(), py = y * s.Scale();
+  return s.Contains(px, py) ? s.At(px, py) : 0;
+}
+
 // Cuts the strip into images; isTransparent(x, y) says which strip pixels the mask clears.
+// Images keep logical pixels, whatever the scale of the strip.
 template <class F>
 int AddStrip(ImageList& il, const Surface& strip, F&& isTransparent) {
-  int count = strip.Width() / il.cx;
+  int count = strip.Width() / strip.Scale() / il.cx;
   if (count <= 0) return -1;
   int first = static_cast<int>(il.images.size());
   for (int k = 0; k < count; ++k) {
     Image img;
     img.pixels.assign(static_cast<std::size_t>(il.cx) * il.cy, 0);
     if (il.Masked()) img.transparent.assign(img.pixels.size(), false);
-    for (int y = 0; y < std::min(il.cy, strip.Height()); ++y)
+    for (int y = 0; y < std::min(il.cy, strip.Height() / strip.Scale()); ++y)
       for (int x = 0; x < il.cx; ++x) {
         std::size_t i = static_cast<std::size_t>(y) * il.cx + x;
-        img.pixels[i] = strip.At(k * il.cx + x, y);
+        img.pixels[i] = LogicalAt(strip, k * il.cx + x, y);
         if (il.Masked()) img.transparent[i] = isTransparent(k * il.cx + x, y);
       }
     il.images.push_back(std::move(img));
@@ -94,7 +101,9 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP image, HBITMAP mask) {
   const Surface* m = mask ? BitmapSurface(mask) : nullptr;
   if (mask && !m) return -1;
   // In a mask bitmap, white marks the transparent pixels.
-  return AddStrip(*il, *strip, [&](int x, int y) { return m && m->Contains(x, y) && m->At(x, y) == 0xFFFFFF; });
+  return AddStrip(*il, *strip, [&](int x, int y) {
+    return m && m->Contains(x * m->Scale(), y * m->Scale()) && LogicalAt(*m, x, y) == 0xFFFFFF;
+  });
 }
 
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor) {
@@ -104,7 +113,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP image, COLORREF maskColor) {
   if (!il || !strip) return -1;
   std::uint32_t key = PixelFromColor(maskColor);
   bool none = maskColor == CLR_NONE;
-  return AddStrip(*il, *strip, [&](int x, int y) { return !none && strip->At(x, y) == key; });
+  return AddStrip(*il, *strip, [&](int x, int y) { return !none && LogicalAt(*strip, x, y) == key; });
 }
 
 BOOL ImageList_Remove(HIMAGELIST himl, int index) {
@@ -161,10 +170,12 @@ BOOL ImageList_Draw(HIMAGELIST himl, int index, HDC hdc, int x, int y, UINT styl
   POINT o = t.ToDevice(x, y);
   // Transparent pixels keep the destination when drawing transparently or with no background
   // colour; otherwise they take the list's background colour. ILD_MASK draws the mask itself.
+  // On a surface of a scale each image pixel is a block of device pixels (nearest: icons are pixel art).
   bool keep = (style & ILD_TRANSPARENT) || il->bk == CLR_NONE;
   std::uint32_t bk = PixelFromColor(il->bk);
-  ForEachDevicePixel(t, RECT{o.x, o.y, o.x + il->cx, o.y + il->cy}, [&](int px, int py, std::uint32_t d) {
-    std::size_t i = static_cast<std::size_t>(py - o.y) * il->cx + (px - o.x);
+  const int s = t.scale();
+  ForEachDevicePixel(t, RECT{o.x, o.y, o.x + il->cx * s, o.y + il->cy * s}, [&](int px, int py, std::uint32_t d) {
+    std::size_t i = static_cast<std::size_t>((py - o.y) / s) * il->cx + (px - o.x) / s;
     bool clear = !img.transparent.empty() && img.transparent[i];
     if (style & ILD_MASK) return clear ? 0xFFFFFFu : 0u;
     if (!clear) return img.pixels[i];

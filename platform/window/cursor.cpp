@@ -81,6 +81,20 @@ bool GetCursorInfoOf(HCURSOR cursor, CursorInfo* out) {
   return true;
 }
 
+ScaledCursorPicture ScaleCursorPicture(int width, int height, POINT hotspot, const std::uint32_t* pixels, int scale) {
+  scale = std::clamp(scale, 1, 3);
+  ScaledCursorPicture out;
+  if (width <= 0 || height <= 0 || !pixels) return out;
+  out.width = width * scale;
+  out.height = height * scale;
+  out.hotspot = POINT{hotspot.x * scale + (scale - 1) / 2, hotspot.y * scale + (scale - 1) / 2};
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixels[static_cast<std::size_t>(y / scale) * width + x / scale];
+  return out;
+}
+
 void SetModuleCursorLoader(ModuleCursorLoader loader) { C().moduleLoader = std::move(loader); }
 
 std::size_t LiveCursorCount() { return C().owned; }

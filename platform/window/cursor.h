@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/core/types.h"
 
@@ -30,6 +31,17 @@ struct CursorInfo {
 };
 // For backends: what a cursor looks like. FALSE for a bad handle.
 bool GetCursorInfoOf(HCURSOR cursor, CursorInfo* out);
+
+// A cursor's picture for a display of `scale` device pixels per logical pixel (1 to 3): scale times
+// its size, each pixel a scale x scale block (nearest, as pixel art wants), the hot spot in the
+// middle of its pixel's block.
+struct ScaledCursorPicture {
+  int width = 0;
+  int height = 0;
+  POINT hotspot;
+  std::vector<std::uint32_t> pixels;
+};
+ScaledCursorPicture ScaleCursorPicture(int width, int height, POINT hotspot, const std::uint32_t* pixels, int scale);
 
 // LoadCursor with a module handle asks this loader (set by the resource layer); it answers a
 // cursor the module owns for the rest of its life, or NULL.

@@ -31,7 +31,9 @@ unsigned FontShapeOf(int id) {
 
 }  // namespace
 
-CursorCache::CursorCache(Display* dpy, Window root) : dpy_(dpy), root_(root) {}
+// The standard shapes need no scaling of their own: a cursor theme sizes them for the display
+// already (from Xft.dpi or the screen's size in device pixels).
+CursorCache::CursorCache(Display* dpy, Window root, int scale) : dpy_(dpy), root_(root), scale_(scale) {}
 
 CursorCache::~CursorCache() {
   for (auto& [key, e] : entries_)
@@ -109,7 +111,8 @@ Cursor CursorCache::Get(HCURSOR cursor) {
   e.width = info.width;
   e.height = info.height;
   e.pixels.assign(info.pixels, info.pixels + count);
-  e.xcursor = FromPicture(info.width, info.height, info.hotspot, info.pixels);
+  const ScaledCursorPicture shown = ScaleCursorPicture(info.width, info.height, info.hotspot, info.pixels, scale_);
+  e.xcursor = FromPicture(shown.width, shown.height, shown.hotspot, shown.pixels.data());
   return e.xcursor;
 }
 

@@ -1,6 +1,7 @@
 // X cursors for the platform's cursor handles: the standard shapes from the cursor font, cursors
 // made from pictures as ARGB cursors (Xcursor) or, where the server has no ARGB cursors, as
-// two-colour pixmap cursors; and an invisible cursor for a hidden one.
+// two-colour pixmap cursors; and an invisible cursor for a hidden one. On a display of a scale,
+// pictures are shown at scale times their size.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -15,7 +16,7 @@ namespace platform::x11 {
 
 class CursorCache {
  public:
-  CursorCache(Display* dpy, Window root);
+  CursorCache(Display* dpy, Window root, int scale = 1);
   ~CursorCache();
   CursorCache(const CursorCache&) = delete;
   CursorCache& operator=(const CursorCache&) = delete;
@@ -37,6 +38,7 @@ class CursorCache {
 
   Display* dpy_;
   Window root_;
+  int scale_;
   std::unordered_map<std::uint32_t, Entry> entries_;
   std::unordered_map<int, Cursor> standard_;
   Cursor invisible_ = 0;

@@ -88,7 +88,7 @@ X11Backend::X11Backend(Display* dpy, int screen, Visual* visual, int depth)
   // MOSARO_X11_SHM=0 turns shared memory off (to test the copying path).
   const char* shm = std::getenv("MOSARO_X11_SHM");
   presenter_ = std::make_unique<Presenter>(dpy_, visual_, depth_, !(shm && std::string_view(shm) == "0"), scale_.factor());
-  cursors_ = std::make_unique<CursorCache>(dpy_, root_);
+  cursors_ = std::make_unique<CursorCache>(dpy_, root_, scale_.factor());
   clipboard_ = std::make_unique<SelectionClipboard>(*this);
   dndTarget_ = std::make_unique<XdndTarget>(*this);
   dndSource_ = std::make_unique<XdndSource>(*this);

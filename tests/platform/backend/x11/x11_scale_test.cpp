@@ -2,9 +2,12 @@
 // the server's resources), X windows of scale times the logical size, stores presented 1:1 in device pixels,
 // and input divided back into the logical pixels every window sees.
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/x11/scale.h"
+#include "platform/window/cursor.h"
 #include "x11_fixture.h"
 // After the fixture: the X headers' macros would break the test framework's.
 #include <X11/Xatom.h>
@@ -111,6 +114,43 @@ TEST_F(X11Scale, WindowsAreScaleTimesTheirSizeAndInputIsLogical) {
     GetClientRect(frame, &client);
     return client.right == 150 && client.bottom == 120;
   }));
+}
+
+// A cursor made from a picture shows at twice its size, each pixel a 2 x 2 block, with its hot spot
+// at the same place of the picture.
+TEST_F(X11Scale, PictureCursorsAreScaleTimesTheirSize) {
+  setenv("MOSARO_SCALE", "2", 1);
+  ASSERT_TRUE(platform::x11::Install(server_->display().c_str()));
+  HWND win = Frame("scaled cursor", 30, 30, 120, 90, kBlue);
+  const RECT c = ClientScreen(win);
+  Window xid = 0;
+  ASSERT_TRUE(Pump([&] {
+    xid = xid ? xid : probe_->FindByTitle("scaled cursor");
+    return xid && probe_->Viewable(xid) && probe_->PixelAt(2 * c.left + 2, 2 * c.top + 2) == kBlue;
+  }));
+  ASSERT_EQ(Xdotool({"mousemove", std::to_string(2 * c.left + 40), std::to_string(2 * c.top + 40)}), 0);
+  // 16 x 16: red, a transparent top-left quarter, one blue pixel at 12, 5; hot spot 3, 4.
+  std::vector<std::uint32_t> pixels(16 * 16, 0xFFFF0000u);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pixels[static_cast<std::size_t>(y * 16 + x)] = 0;
+  pixels[5 * 16 + 12] = 0xFF0000FFu;
+  HCURSOR picture = platform::CreateCursorFromPicture({16, 16, POINT{3, 4}, pixels});
+  ASSERT_TRUE(picture);
+  SetCursor(picture);
+  std::optional<Probe::CursorImage> seen;
+  ASSERT_TRUE(Pump([&] {
+    seen = probe_->Cursor();
+    return seen && seen->width == 32 && seen->height == 32;
+  }));
+  EXPECT_EQ(seen->xhot, 6);
+  EXPECT_EQ(seen->yhot, 8);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(seen->pixels[static_cast<std::size_t>(y * 32 + x)], pixels[static_cast<std::size_t>((y / 2) * 16 + x / 2)])
+          << x << "," << y;
+  SetCursor(HCURSOR());
+  DestroyCursor(picture);
+  DestroyWindow(win);
 }
 
 // Without MOSARO_SCALE or GDK_SCALE, the resource Xft.dpi that xrdb puts on the root decides.
