@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "apps/mosaro-browse/app_icon.h"
 #include "apps/mosaro-browse/context_menu.h"
 #include "apps/mosaro-browse/folder_chooser.h"
+#include "apps/mosaro-browse/keyboard_menu.h"
 #include "apps/mosaro-browse/view_buttons.h"
 #include "host/path_text.h"
 #include "platform/accessibility/api.h"
@@ -71,6 +73,7 @@ host::Result<void> BrowserWindow::start() {
   m_hwnd = CreateWindowEx(WS_EX_ACCEPTFILES, kClassName, window_title("").c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                           CW_USEDEFAULT, m_settings.width, m_settings.height, HWND(), HMENU(), HINSTANCE(), this);
   if (!m_hwnd) return host::Error{"Cannot create the browser window"};
+  set_app_icon(m_hwnd);
   m_tools = std::make_unique<ToolRow>(m_hwnd);
   m_status = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_hwnd,
                             HMENU(static_cast<std::uint32_t>(4000)), HINSTANCE(), nullptr);
@@ -272,6 +275,11 @@ bool BrowserWindow::pre_translate(const MSG& msg) {
     if (notches != 0) step_size(notches);
     return true;
   }
+  if (is_context_menu_key(msg) && msg.hwnd == m_session->control_window()) {
+    const MenuPlace at = keyboard_menu_place(msg.hwnd);
+    m_session->callbacks().context_menu(m_session->control().GetSelCount() > 1, at.over_item, at.screen.x, at.screen.y);
+    return true;
+  }
   if (msg.message != WM_KEYDOWN) return false;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const bool other = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
@@ -311,6 +319,10 @@ bool BrowserWindow::pre_translate(const MSG& msg) {
     }
     if (control && key == 'A') {
       m_actions->select_all();
+      return true;
+    }
+    if (control && key == 'C') {
+      m_actions->copy_selected();
       return true;
     }
   }

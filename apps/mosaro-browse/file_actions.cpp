@@ -169,6 +169,19 @@ std::string FileActions::properties_text(std::int32_t id) {
   return text;
 }
 
+void FileActions::copy_selected() {
+  std::vector<std::string> paths;
+  for (const std::int32_t id : selected_entries()) {
+    if (const host::FolderEntry* entry = m_session.table().folder_entry(id)) paths.push_back(entry->path);
+  }
+  if (paths.empty()) return;
+  if (!platform::CopyFilesToClipboard(m_owner, paths)) {
+    report("The files could not be put on the clipboard");
+    return;
+  }
+  report(paths.size() == 1 ? std::string("1 file copied") : std::to_string(paths.size()) + " files copied");
+}
+
 void FileActions::show_properties() {
   const auto ids = selected_entries();
   if (ids.empty()) return;

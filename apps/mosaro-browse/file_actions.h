@@ -1,6 +1,6 @@
 // What the user can do with the selected pictures: open them with the desktop's opener, rename one in
-// place, move them to the Trash after a confirmation, select every entry, see an entry's facts, assign a
-// keyword and choose the control's font. Each reports what went wrong on the status line.
+// place, move them to the Trash after a confirmation, select every entry, see an entry's facts, copy
+// them for a file manager, assign a keyword and choose the control's font. Each reports what went wrong on the status line.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,8 @@ class FileActions {
   void delete_selected();
   void select_all();
   void show_properties();
+  // Puts the selected files on the clipboard, for a file manager to paste (a copy).
+  void copy_selected();
   // The keyword for the entry; none when the user cancelled.
   std::optional<std::string> ask_keyword(std::int32_t id);
   // The font dialog; the choice is applied to the control. True when one was made.

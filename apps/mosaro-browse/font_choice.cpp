@@ -106,9 +106,9 @@ platform::controls::DialogTemplate font_template() {
   t.title = "Font";
   const DWORD list = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
   t.items = {
-      DialogItem{WS_CHILD | WS_VISIBLE, 0, 7, 5, 120, 9, 0, WC_STATIC, "Family"},
+      DialogItem{WS_CHILD | WS_VISIBLE, 0, 7, 5, 120, 9, 0, WC_STATIC, "&Family"},
       DialogItem{list, 0, 7, 15, 130, 100, kFontFamilyListId, WC_LISTBOX, ""},
-      DialogItem{WS_CHILD | WS_VISIBLE, 0, 143, 5, 50, 9, 0, WC_STATIC, "Size"},
+      DialogItem{WS_CHILD | WS_VISIBLE, 0, 143, 5, 50, 9, 0, WC_STATIC, "&Size"},
       DialogItem{list, 0, 143, 15, 50, 100, kFontSizeListId, WC_LISTBOX, ""},
       DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 89, 120, 50, 14, IDOK, WC_BUTTON, "OK"},
       DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 143, 120, 50, 14, IDCANCEL, WC_BUTTON,

@@ -1,12 +1,15 @@
-// mosaro-browse [--recursive] [FOLDER]: the image browser. Without a folder it shows the last one, else
-// the user's Pictures folder, else the home folder.
+// mosaro-browse [--recursive] [FOLDER | FILE...]: the image browser. Without a folder it shows the last
+// one, else the user's Pictures folder, else the home folder. Files (a file manager's "Open With") show
+// the folder of the first one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "apps/mosaro-browse/browser_window.h"
+#include "host/path_text.h"
 #include "platform/window/api.h"
 #include "platform/window/backend.h"
 
@@ -22,7 +25,7 @@ std::string default_folder(const browse::Settings& settings) {
 
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "mosaro-browse: %s\n", message);
-  std::fprintf(stderr, "usage: mosaro-browse [--recursive] [FOLDER]\n");
+  std::fprintf(stderr, "usage: mosaro-browse [--recursive] [FOLDER | FILE...]\n");
   return 2;
 }
 
@@ -44,12 +47,15 @@ int main(int argc, char** argv) {
       return usage(("unknown option " + std::string(arg)).c_str());
     } else if (folder.empty()) {
       folder = std::string(arg);
-    } else {
+    } else if (browse::is_folder(folder) || browse::is_folder(std::string(arg))) {
       return usage("only one folder can be shown");
     }
   }
   options.settings_path = browse::settings_path();
   options.settings = browse::load_settings(options.settings_path);
+  if (std::error_code ec; !folder.empty() && std::filesystem::is_regular_file(folder, ec)) {
+    folder = std::string(host::parent_folder(host::absolute_path(folder)));
+  }
   options.folder = folder.empty() ? default_folder(options.settings) : folder;
   options.layout = browse::LayoutReport::from_environment();
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/shell/drop_files.h"
 #include "platform/shell/global_memory.h"
 
 namespace platform {
@@ -11,11 +12,24 @@ class MemoryClipboard final : public ClipboardBackend {
  public:
   void SetText(std::string text) override { text_ = std::move(text); }
   std::optional<std::string> GetText() override { return text_; }
-  void Clear() override { text_.reset(); }
+  void SetFiles(std::vector<std::string> paths) override { files_ = std::move(paths); }
+  std::optional<std::vector<std::string>> GetFiles() override { return files_; }
+  void Clear() override {
+    text_.reset();
+    files_.reset();
+  }
 
  private:
   std::optional<std::string> text_;
+  std::optional<std::vector<std::string>> files_;
 };
+
+std::vector<std::string> AbsoluteNames(std::span<const std::string> names) {
+  std::vector<std::string> out;
+  for (const std::string& n : names)
+    if (!n.empty() && n.front() == '/') out.push_back(n);
+  return out;
+}
 
 struct ClipboardState {
   MemoryClipboard memory;
@@ -70,6 +84,26 @@ std::optional<std::string> PasteTextFromClipboard(HWND owner) {
   return text;
 }
 
+BOOL CopyFilesToClipboard(HWND owner, std::span<const std::string> paths) {
+  const HDROP block = CreateDropFiles(paths, POINT{}, false);
+  if (!block) return FALSE;
+  if (!OpenClipboard(owner)) {
+    GlobalFree(block);
+    return FALSE;
+  }
+  const bool ok = EmptyClipboard() && SetClipboardData(CF_HDROP, block);
+  if (!ok) GlobalFree(block);
+  CloseClipboard();
+  return ok ? TRUE : FALSE;
+}
+
+std::optional<std::vector<std::string>> PasteFilesFromClipboard(HWND owner) {
+  if (!OpenClipboard(owner)) return std::nullopt;
+  auto files = State().backend->GetFiles();
+  CloseClipboard();
+  return files;
+}
+
 }  // namespace platform
 
 using platform::State;
@@ -103,6 +137,7 @@ BOOL EmptyClipboard() {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format == CF_HDROP) return State().backend->GetFiles().has_value() ? TRUE : FALSE;
   if (format != CF_TEXT) return FALSE;
   return State().backend->GetText().has_value() ? TRUE : FALSE;
 }
@@ -111,7 +146,16 @@ HWND GetClipboardOwner() { return State().owner; }
 
 HGLOBAL SetClipboardData(UINT format, HGLOBAL mem) {
   auto& s = State();
-  if (format != CF_TEXT || !s.open || !s.emptied || !mem) return HGLOBAL();
+  if ((format != CF_TEXT && format != CF_HDROP) || !s.open || !s.emptied || !mem) return HGLOBAL();
+  if (format == CF_HDROP) {
+    const std::optional<platform::DropFilesContent> files = platform::ReadDropFiles(mem);
+    if (!files) return HGLOBAL();
+    std::vector<std::string> names = platform::AbsoluteNames(files->names);
+    if (names.empty()) return HGLOBAL();
+    s.backend->SetFiles(std::move(names));
+    GlobalFree(mem);
+    return mem;
+  }
   std::string text;
   {
     platform::GlobalLockGuard lock(mem);
@@ -126,6 +170,13 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL mem) {
 
 HGLOBAL GetClipboardData(UINT format) {
   auto& s = State();
+  if (format == CF_HDROP && s.open) {
+    const auto files = s.backend->GetFiles();
+    if (!files) return HGLOBAL();
+    platform::FreeHandedOut(s);
+    s.handedOut = platform::CreateDropFiles(*files, POINT{}, false);
+    return s.handedOut;
+  }
   if (format != CF_TEXT || !s.open) return HGLOBAL();
   const auto text = s.backend->GetText();
   if (!text) return HGLOBAL();

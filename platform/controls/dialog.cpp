@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/control_base.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/modal_loop.h"
 #include "platform/controls/standard_classes.h"
 
@@ -104,6 +105,8 @@ class Static {
       }
       case WM_NCHITTEST:
         return HTTRANSPARENT;
+      case WM_GETDLGCODE:
+        return DLGC_STATIC;
       default:
         return DefWindowProc(hwnd_, msg, wp, lp);
     }
@@ -251,8 +254,67 @@ void Press(HWND dialog, int id) {
 }
 }  // namespace
 
+namespace platform::controls {
+namespace {
+
+bool Usable(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+
+bool IsPushButton(HWND c) {
+  const DWORD type = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE)) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// A label's access key gives the focus to the control after it (an edit's text all selected).
+void FocusAfter(HWND label) {
+  for (HWND c = GetWindow(label, GW_HWNDNEXT); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!Usable(c) || (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) continue;
+    SetFocus(c);
+    if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(c, EM_SETSEL, 0, -1);
+    return;
+  }
+}
+
+struct AccessKeySearch {
+  char key = 0;
+  HWND found;
+};
+
+BOOL CALLBACK MatchAccessKey(HWND c, LPARAM lp) {
+  auto* search = reinterpret_cast<AccessKeySearch*>(lp);
+  if (!Usable(c) || !(SendMessage(c, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_STATIC))) return TRUE;
+  if (ParseAccessKey(WindowText(c)).key != search->key) return TRUE;
+  search->found = c;
+  return FALSE;
+}
+
+}  // namespace
+
+bool DoAccessKey(HWND dialog, const MSG& m) {
+  if (m.message != WM_SYSCHAR && m.message != WM_CHAR) return false;
+  if (m.message == WM_CHAR) {
+    const HWND focus = GetFocus();
+    if (focus && (SendMessage(focus, WM_GETDLGCODE, m.wParam, 0) & DLGC_WANTCHARS)) return false;
+  }
+  const auto c = static_cast<unsigned char>(m.wParam);
+  AccessKeySearch search{static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), HWND()};
+  if (search.key == 0 || search.key == ' ') return false;
+  EnumChildWindows(dialog, &MatchAccessKey, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  if (SendMessage(search.found, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) {
+    FocusAfter(search.found);
+    return true;
+  }
+  // A check box or an option button takes the focus as it changes; a push button is pressed.
+  if (!IsPushButton(search.found)) SetFocus(search.found);
+  SendMessage(search.found, BM_CLICK, 0, 0);
+  return true;
+}
+
+}  // namespace platform::controls
+
 BOOL IsDialogMessage(HWND dialog, MSG* m) {
   if (!m || !IsWindow(dialog) || (m->hwnd != dialog && !IsChild(dialog, m->hwnd))) return FALSE;
+  if (DoAccessKey(dialog, *m)) return TRUE;
   if (m->message != WM_KEYDOWN) return FALSE;
   const LRESULT code = SendMessage(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
   switch (static_cast<int>(m->wParam)) {

@@ -54,6 +54,13 @@ RECT DialogUnitsToPixels(const DialogTemplate& t, RECT dlu);
 // The template's font (DS_SETFONT), or the default GUI font; the caller deletes a created one.
 HFONT CreateDialogFont(const DialogTemplate& t, bool* created);
 
+// An access key typed in a dialog (or a message box, a property sheet): Alt with a letter
+// (WM_SYSCHAR), or the letter alone (WM_CHAR) while the focus is on a control that takes no
+// characters. The first visible, enabled control inside `dialog` whose "&" label has that key is
+// clicked when it is a button; when it is a label, the control after it takes the focus. True
+// when a control had the key.
+bool DoAccessKey(HWND dialog, const MSG& m);
+
 }  // namespace platform::controls
 
 // A modeless dialog: the window, its controls (with the dialog's font), then WM_INITDIALOG.
@@ -71,5 +78,6 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::controls::Dia
                                DLGPROC proc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // The dialog keys: Tab and Shift+Tab move the focus between WS_TABSTOP controls, Enter presses
-// the focused or the OK button, Escape presses Cancel. TRUE when the message was one of them.
+// the focused or the OK button, Escape presses Cancel, access keys as DoAccessKey. TRUE when the
+// message was one of them.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);

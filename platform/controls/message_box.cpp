@@ -6,6 +6,7 @@
 
 #include "platform/accessibility/annotations.h"
 #include "platform/controls/control_base.h"
+#include "platform/controls/dialog.h"
 #include "platform/controls/modal_loop.h"
 #include "platform/controls/standard_classes.h"
 
@@ -91,10 +92,10 @@ void MessageBoxWindow::Paint() {
   if (!dc) return;
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  const RECT content = DrawDialogFrame(dc, hwnd_, rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   SelectScope font(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
-  DrawIcon(dc, content.left + kMargin, content.top + kMargin, box_->type & MB_ICONMASK);
+  DrawIcon(dc, kMargin, kMargin, box_->type & MB_ICONMASK);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   RECT t = box_->textRect;
   DrawText(dc, box_->text.c_str(), static_cast<int>(box_->text.size()), &t,
@@ -155,14 +156,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   // Centred over the owner's top-level window, else the screen.
   ModalOwner modal(owner);
   const POINT at = CenterOver(modal.Top(), size);
-  const HWND window = CreateWindowEx(WS_EX_TOPMOST, "MosaroMessageBox", title.c_str(), WS_POPUP, at.x, at.y, size.cx,
-                                     size.cy, modal.Top(), HMENU(), HINSTANCE(), &box);
+  const HWND window = CreateWindowEx(WS_EX_TOPMOST, "MosaroMessageBox", title.c_str(), kModalWindowStyle, at.x, at.y,
+                                     size.cx, size.cy, modal.Top(), HMENU(), HINSTANCE(), &box);
   if (!window) return 0;
   // A reader says the message with the box's title.
   platform::a11y::SetWindowAccessibleDescription(window, box.text);
-  RECT client;
-  GetClientRect(window, &client);
-  const RECT content = DialogContentRect(client);
+  RECT content;
+  GetClientRect(window, &content);
   box.textRect = RECT{content.left + kMargin + iconW, content.top + kMargin, content.left + kMargin + iconW + textW,
                       content.top + kMargin + textH};
   const UINT defIndex = std::min<UINT>((type & MB_DEFMASK) >> 8, static_cast<UINT>(nb - 1));
@@ -194,6 +194,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         window,
         [&](MSG& m) {
           if (IsInputOutside(window, m)) return true;
+          // Y, N and the other buttons' access keys, alone or with Alt.
+          if (DoAccessKey(window, m)) return true;
           if (m.message != WM_KEYDOWN) return false;
           const int vk = static_cast<int>(m.wParam);
           if (vk == VK_ESCAPE) {

@@ -36,30 +36,6 @@ bool RunModalLoop(HWND window, const std::function<bool(MSG&)>& filter, const st
   }
 }
 
-RECT DialogContentRect(const RECT& client) {
-  RECT r = client;
-  InflateRect(&r, -3, -3);
-  r.top += kCaptionHeight + 1;
-  return r;
-}
-
-RECT DrawDialogFrame(HDC hdc, HWND hwnd, const RECT& client) {
-  RECT r = client;
-  FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
-  InflateRect(&r, -1, -1);
-  RECT cap{r.left, r.top, r.right, r.top + kCaptionHeight};
-  FillRect(hdc, &cap, GetSysColorBrush(COLOR_ACTIVECAPTION));
-  const std::string title = WindowText(hwnd);
-  SelectScope font(hdc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, GetSysColor(COLOR_CAPTIONTEXT));
-  RECT t = cap;
-  t.left += 4;
-  DrawText(hdc, title.c_str(), static_cast<int>(title.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  return DialogContentRect(client);
-}
-
 POINT FitOnScreen(int x, int y, int width, int height) {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   x = std::max(0, std::min(x, sw - width));
@@ -68,10 +44,9 @@ POINT FitOnScreen(int x, int y, int width, int height) {
 }
 
 SIZE DialogSizeFor(SIZE inner) {
-  const RECT probe{0, 0, 1000, 1000};
-  const RECT pc = DialogContentRect(probe);
-  return SIZE{inner.cx + (pc.left - probe.left) + (probe.right - pc.right),
-              inner.cy + (pc.top - probe.top) + (probe.bottom - pc.bottom)};
+  RECT r{0, 0, inner.cx, inner.cy};
+  AdjustWindowRectEx(&r, kModalWindowStyle, FALSE, 0);
+  return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
 POINT CenterOver(HWND top, SIZE size) {

@@ -13,16 +13,14 @@ namespace platform::controls {
 
 bool RunModalLoop(HWND window, const std::function<bool(MSG&)>& filter, const std::function<bool()>& done);
 
-// A frame of the classic dialog look drawn inside a pop-up's client area: raised edge, caption
-// bar with the window text. Answers the area left for the contents.
-RECT DrawDialogFrame(HDC hdc, HWND hwnd, const RECT& client);
-// The contents area DrawDialogFrame leaves, without drawing.
-RECT DialogContentRect(const RECT& client);
-inline constexpr int kCaptionHeight = 18;
+// The style of the controls' own modal windows (message box, property sheet): a pop-up with the
+// dialog frame and a caption, which the window layer draws and a window manager replaces with its
+// own; under X11 such an owned window is a managed dialog, transient for its owner.
+inline constexpr DWORD kModalWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 // Keeps a rectangle of the given size with its top-left near (x, y) on the screen.
 POINT FitOnScreen(int x, int y, int width, int height);
-// The window size whose DialogContentRect is inner.cx by inner.cy.
+// The size of a kModalWindowStyle window whose client area is inner.cx by inner.cy.
 SIZE DialogSizeFor(SIZE inner);
 // The top-left of a window of this size centred over `top` (the screen when null), on the screen.
 POINT CenterOver(HWND top, SIZE size);

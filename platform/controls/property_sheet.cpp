@@ -115,7 +115,7 @@ void SheetWindow::Paint() {
   if (!dc) return;
   RECT rc;
   GetClientRect(hwnd_, &rc);
-  DrawDialogFrame(dc, hwnd_, rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   SelectScope font(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -222,12 +222,11 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
 
   ModalOwner modal(h->hwndParent);
   const POINT at = CenterOver(modal.Top(), size);
-  s.window = CreateWindowEx(WS_EX_CONTROLPARENT, "MosaroPropertySheet", caption.c_str(), WS_POPUP, at.x, at.y, size.cx,
-                            size.cy, modal.Top(), HMENU(), h->hInstance, &s);
+  s.window = CreateWindowEx(WS_EX_CONTROLPARENT, "MosaroPropertySheet", caption.c_str(), kModalWindowStyle, at.x, at.y,
+                            size.cx, size.cy, modal.Top(), HMENU(), h->hInstance, &s);
   if (!s.window) return -1;
-  RECT client;
-  GetClientRect(s.window, &client);
-  const RECT content = DialogContentRect(client);
+  RECT content;
+  GetClientRect(s.window, &content);
   int tx = content.left + kMargin;
   for (const std::string& t : s.titles) {
     const int w = measure.Width(ParseTabTitle(t)) + 16;
@@ -274,6 +273,7 @@ INT_PTR PropertySheet(const PROPSHEETHEADER* h) {
         s.window,
         [&](MSG& m) {
           if (IsInputOutside(s.window, m)) return true;
+          if (DoAccessKey(s.window, m)) return true;
           if (m.message != WM_KEYDOWN) return false;
           const int vk = static_cast<int>(m.wParam);
           if (vk == VK_ESCAPE) {

@@ -16,4 +16,5 @@
 #include "platform/window/system.h"
 #include "platform/window/timer.h"
 #include "platform/window/window.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/window_types.h"

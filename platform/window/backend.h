@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/core/types.h"
 #include "platform/window/clock.h"
+#include "platform/window/window_icon.h"
 
 namespace platform {
 
@@ -48,6 +50,9 @@ class Backend {
   virtual void MoveNativeWindow(HWND hwnd, const RECT& screenRect) = 0;
   virtual void SetNativeTitle(HWND hwnd, std::string_view title) = 0;
   virtual void RaiseNativeWindow(HWND hwnd) = 0;
+  // The window's icon at several sizes (checked by the window layer); backends without a desktop
+  // ignore it.
+  virtual void SetNativeIcon(HWND /*hwnd*/, std::span<const IconPicture> /*pictures*/) {}
 
   // A rectangle (screen coordinates) of a top-level window's pixels changed: painting ended,
   // a DC was released, a window moved. The backend pulls the composed pixels from the drawing layer

@@ -94,6 +94,7 @@ void X11Backend::Handle(XEvent& ev) {
         }
       }
       break;
+    case MapNotify: OnMap(ev.xmap); break;
     case ClientMessage: OnClientMessage(ev.xclient); break;
     case MotionNotify: InputMouseMove(scale_.FromX(ev.xmotion.x_root, ev.xmotion.y_root)); break;
     case ButtonPress: OnButton(ev.xbutton, true); break;
@@ -107,6 +108,7 @@ void X11Backend::Handle(XEvent& ev) {
         AnswerTextRequest(dpy_, atoms_, ev.xselectionrequest, std::string(), {});
       break;
     case SelectionClear: clipboard_->HandleClear(ev.xselectionclear); break;
+    case PropertyNotify: clipboard_->HandlePropertyDelete(ev.xproperty); break;
     case SelectionNotify: dndTarget_->HandleSelectionNotify(ev.xselection); break;
     case MappingNotify:
       if (ev.xmapping.request == MappingKeyboard || ev.xmapping.request == MappingModifier)
@@ -160,6 +162,14 @@ void X11Backend::FollowPointer(Window w, int x, int y, int xRoot, int yRoot) {
   RECT moved = n->screenRect;
   OffsetRect(&moved, dx, dy);
   Relocate(hwnd, *n, moved);
+}
+
+void X11Backend::OnMap(const XMapEvent& e) {
+  const HWND hwnd = WindowOf(e.window);
+  const Native* n = hwnd ? Find(hwnd) : nullptr;
+  if (!n || !n->managed || n->foreignParent || GetActiveWindow() != hwnd || WindowManagerRunning()) return;
+  TrapErrors trap(dpy_);
+  XSetInputFocus(dpy_, n->xid, RevertToParent, CurrentTime);
 }
 
 void X11Backend::OnClientMessage(const XClientMessageEvent& e) {

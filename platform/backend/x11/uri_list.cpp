@@ -1,6 +1,9 @@
 #include "platform/backend/x11/uri_list.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <climits>
 
 namespace platform::x11 {
 namespace {
@@ -55,6 +58,12 @@ bool SameHostNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::string LocalHostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
 
 std::string FileUriFromPath(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";

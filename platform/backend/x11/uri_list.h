@@ -17,6 +17,9 @@ std::vector<std::string> PathsFromUriList(std::string_view list, std::string_vie
 // A uri-list of file:// URIs for absolute paths (others are skipped), CR LF after each.
 std::string UriListFromPaths(std::span<const std::string> paths);
 
+// This machine's name (gethostname), which file URIs from this host may carry; "" when unknown.
+std::string LocalHostName();
+
 // One path as a file URI, and the reverse (empty when it is no local file URI).
 std::string FileUriFromPath(std::string_view path);
 std::string PathFromFileUri(std::string_view uri, std::string_view hostname);

@@ -14,6 +14,7 @@
 #include "platform/backend/x11/cursors.h"
 #include "platform/backend/x11/presenter.h"
 #include "platform/backend/x11/selection_clipboard.h"
+#include "platform/backend/x11/window_properties.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/backend/x11/xdnd_source.h"
 #include "platform/backend/x11/xdnd_target.h"
@@ -193,9 +194,6 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
     wm.input = True;
     wm.initial_state = NormalState;
     XSetWMHints(dpy_, n.xid, &wm);
-    long pid = getpid();
-    XChangeProperty(dpy_, n.xid, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
     dndTarget_->Advertise(n.xid);
   }
   // Owned windows (message boxes, the property frame, tips and menus) stay with their owner.
@@ -208,6 +206,7 @@ void X11Backend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info) {
     byForeign_[n.foreignParent] = hwnd;
   } else {
     SetWindowType(n, info);
+    SetClientProperties(dpy_, atoms_, n.xid);
   }
   if (xim_)
     n.xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, n.xid, XNFocusWindow,
@@ -298,14 +297,29 @@ void X11Backend::SetNativeTitle(HWND hwnd, std::string_view title) {
   XFlush(dpy_);
 }
 
+void X11Backend::SetNativeIcon(HWND hwnd, std::span<const IconPicture> pictures) {
+  Native* n = Find(hwnd);
+  if (!n || !n->xid || n->foreignParent) return;
+  SetIconProperty(dpy_, n->xid, pictures);
+  XFlush(dpy_);
+}
+
+bool X11Backend::WindowManagerRunning() {
+  // A window manager is the client that redirects the root's children (ICCCM).
+  XWindowAttributes attrs{};
+  return XGetWindowAttributes(dpy_, root_, &attrs) && (attrs.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 void X11Backend::RaiseNativeWindow(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
   XRaiseWindow(dpy_, n->xid);
   if (n->managed && n->mapped && !followingDisplay_) {
     // Keys follow the window the platform activated (no window manager may be there to do it).
+    // Without one, the focus may have gone back to the root when a window of ours was unmapped,
+    // later than any event we saw: the change is made at the server's time then.
     TrapErrors trap(dpy_);
-    XSetInputFocus(dpy_, n->xid, RevertToParent, lastTime_);
+    XSetInputFocus(dpy_, n->xid, RevertToParent, WindowManagerRunning() ? lastTime_ : CurrentTime);
   }
   XFlush(dpy_);
 }
@@ -451,6 +465,7 @@ bool X11Backend::WaitForEvent(const std::function<bool(const XEvent&)>& match, i
         return true;
       }
       if (presenter_->HandleEvent(ev)) continue;
+      if (ev.type == PropertyNotify && clipboard_->HandlePropertyDelete(ev.xproperty)) continue;
       if (ev.type == SelectionRequest) {
         if (!clipboard_->HandleRequest(ev.xselectionrequest) && !dndSource_->HandleRequest(ev.xselectionrequest))
           AnswerTextRequest(dpy_, atoms_, ev.xselectionrequest, std::string(), {});

@@ -43,6 +43,7 @@ class X11Backend final : public Backend {
   void MoveNativeWindow(HWND hwnd, const RECT& screenRect) override;
   void SetNativeTitle(HWND hwnd, std::string_view title) override;
   void RaiseNativeWindow(HWND hwnd) override;
+  void SetNativeIcon(HWND hwnd, std::span<const IconPicture> pictures) override;
   void Present(HWND topLevel, const RECT& screenRect) override;
   void SetCursorShape(HCURSOR cursor) override;
   void GrabPointer(HWND hwnd) override;
@@ -111,6 +112,10 @@ class X11Backend final : public Backend {
   void OnKey(XKeyEvent& e, bool down);
   void OnButton(const XButtonEvent& e, bool down);
   void OnFocus(const XFocusChangeEvent& e, bool in);
+  // A managed window came on the screen: without a window manager to do it, the active one takes
+  // the keyboard (it could not before it was viewable).
+  void OnMap(const XMapEvent& e);
+  bool WindowManagerRunning();
   void ReleaseModifiers();
   void NoteTime(const XEvent& ev);
 

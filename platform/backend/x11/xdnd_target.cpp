@@ -1,8 +1,5 @@
 #include "platform/backend/x11/xdnd_target.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <string_view>
 
 #include "platform/backend/x11/uri_list.h"
@@ -12,15 +9,9 @@
 namespace platform::x11 {
 namespace {
 constexpr long kXdndVersion = 5;
-
-std::string HostName() {
-  char name[HOST_NAME_MAX + 1] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
 }  // namespace
 
-XdndTarget::XdndTarget(X11Backend& backend) : backend_(backend), hostname_(HostName()) {}
+XdndTarget::XdndTarget(X11Backend& backend) : backend_(backend), hostname_(LocalHostName()) {}
 
 void XdndTarget::Advertise(Window xid) {
   Atom version = static_cast<Atom>(kXdndVersion);

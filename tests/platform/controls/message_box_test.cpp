@@ -73,6 +73,47 @@ TEST_F(MessageBoxTest, KeysAndClicksOnTheRealBox) {
   EXPECT_EQ(MessageBox(parent_, "Escape cancels", "x", MB_OKCANCEL), IDCANCEL);
 }
 
+// The buttons' access keys answer the box, alone or with Alt; other letters do nothing.
+TEST_F(MessageBoxTest, AccessKeysAnswerTheBox) {
+  struct Case {
+    UINT type;
+    std::vector<int> keys;  // VK_MENU is held down while the next key is pressed
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_YESNO, {'N'}, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, {'Y'}, IDYES},
+      {MB_YESNO, {VK_MENU, 'N'}, IDNO},
+      {MB_YESNOCANCEL, {'Q', 'X', 'N'}, IDNO},
+      {MB_RETRYCANCEL, {'R'}, IDRETRY},
+      {MB_ABORTRETRYIGNORE, {VK_MENU, 'I'}, IDIGNORE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    bool pressed = false;
+    bool managedLook = false;
+    platform::headless::SetIdleHandler([&] {
+      if (!Box() || pressed) return false;
+      pressed = true;
+      // A dialog with a caption of its own, as every modal window of the platform.
+      managedLook = (GetWindowLong(Box(), GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+      for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        if (c.keys[i] == VK_MENU) {
+          platform::headless::KeyDown(VK_MENU);
+          const int vk = c.keys[++i];
+          platform::headless::KeyPress(vk, static_cast<char>(vk - 'A' + 'a'));
+          platform::headless::KeyUp(VK_MENU);
+        } else {
+          platform::headless::KeyPress(c.keys[i], static_cast<char>(c.keys[i] - 'A' + 'a'));
+        }
+      }
+      return true;
+    });
+    EXPECT_EQ(MessageBox(parent_, "Keep?", "Question", c.type), c.answer);
+    EXPECT_TRUE(managedLook);
+  }
+}
+
 TEST_F(MessageBoxTest, UnansweredHeadlessBoxesEndAsEscapeWould) {
   EXPECT_EQ(MessageBox(parent_, "a", "b", MB_OK), IDOK);
   EXPECT_EQ(MessageBox(parent_, "a", "b", MB_OKCANCEL), IDCANCEL);

@@ -54,6 +54,64 @@ class CDialogTest : public ControlsTest {
   }
 };
 
+// Access keys: Alt with a label's letter focuses the control after the label, Alt with a check
+// box's letter changes it; the letter alone does the same while the focus is on a control that
+// takes no characters, and is typed where the focus takes them.
+TEST_F(CDialogTest, AccessKeysFocusAndPressTheirControls) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+  t.cx = 160;
+  t.cy = 80;
+  t.title = "Save";
+  t.items = {
+      DialogItem{WS_CHILD | WS_VISIBLE, 0, 8, 8, 40, 10, 0, "STATIC", "&Name:"},
+      DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 50, 8, 100, 12, 100, "EDIT", ""},
+      DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 8, 26, 100, 10, 101, "BUTTON", "&Keep a copy"},
+      DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 48, 56, 50, 14, IDOK, "BUTTON", "OK"},
+      DialogItem{WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 102, 56, 50, 14, IDCANCEL, "BUTTON", "Cancel"},
+  };
+  struct Seen {
+    std::string name;
+    bool kept = false;
+  } seen;
+  const DLGPROC proc = [](HWND dialog, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      SetWindowLongPtr(dialog, DWLP_USER, lp);
+      return TRUE;
+    }
+    if (msg != WM_COMMAND || (LOWORD(wp) != IDOK && LOWORD(wp) != IDCANCEL)) return FALSE;
+    auto* out = reinterpret_cast<Seen*>(GetWindowLongPtr(dialog, DWLP_USER));
+    char text[64] = {};
+    GetWindowText(GetDlgItem(dialog, 100), text, sizeof text);
+    out->name = text;
+    out->kept = SendMessage(GetDlgItem(dialog, 101), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    EndDialog(dialog, LOWORD(wp));
+    return TRUE;
+  };
+  const auto alt = [](int vk) {
+    platform::headless::KeyDown(VK_MENU);
+    platform::headless::KeyPress(vk, static_cast<char>(vk - 'A' + 'a'));
+    platform::headless::KeyUp(VK_MENU);
+  };
+  bool pressed = false;
+  platform::headless::SetIdleHandler([&] {
+    if (pressed || !FindWindow(WC_DIALOG, "Save")) return false;
+    pressed = true;
+    platform::headless::TypeText("k");  // the edit has the focus: typed, no access key
+    alt('K');                           // checked, the focus on the check box
+    platform::headless::TypeText("k");  // the check box takes no characters: unchecked again
+    alt('N');                           // the edit, its text all selected
+    platform::headless::TypeText("x");
+    alt('K');
+    alt('N');
+    platform::headless::KeyPress(VK_RETURN, '\r');
+    return true;
+  });
+  EXPECT_EQ(DialogBoxIndirectParam(HINSTANCE(), &t, parent_, proc, reinterpret_cast<LPARAM>(&seen)), IDOK);
+  EXPECT_EQ(seen.name, "x");
+  EXPECT_TRUE(seen.kept);
+}
+
 TEST_F(CDialogTest, ModalDialogTypedIntoAndClosedWithEnter) {
   const DialogTemplate t = RenameTemplate();
   CRenameDlg dlg(&t, CWnd::FromHandle(parent_));
