@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,5 +44,7 @@ void ForEachCodePoint(std::string_view text, F&& f) {
 }
 // Every character of the text with the byte range it came from.
 std::vector<CodePoint> DecodeText(std::string_view text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/text_record.h"
 #include "platform/core/utf8.h"
 
 using namespace platform::gdi;
@@ -326,6 +327,14 @@ const std::vector<RECT>& ClipTo(const std::vector<RECT>& clip, const RECT* r) {
 
 std::size_t Length(LPCSTR text, int len) { return len < 0 ? std::strlen(text) : static_cast<std::size_t>(len); }
 
+// Tells the text-drawing record of a line drawn at (x, y) in logical coordinates.
+void Record(const DeviceContext& dc, std::span<const Char> line, int x, int y, int width, int height) {
+  if (!TextRecorded()) return;
+  std::string text;
+  for (const Char& c : line) platform::AppendUtf8(text, c.cp);
+  RecordText(DrawnText{dc.hwnd, std::move(text), RECT{x, y, x + width, y + height}});
+}
+
 }  // namespace
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT len, const INT* dx) {
@@ -369,6 +378,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   POINT p = t.ToStore(left, top);
   const std::vector<RECT>& clip = ClipTo(t.clip(), (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr);
   DrawRun(t, st, font, layout, p.x, p.y, run, clip, dx ? widths.data() : nullptr);
+  Record(*dc, run, left, top, width, m.height);
   return TRUE;
 }
 
@@ -492,6 +502,7 @@ int DrawText(HDC hdc, LPCSTR text, int len, RECT* rect, UINT format) {
     else if (format & DT_RIGHT) x = rect->right - lw;
     POINT p = t.ToStore(x, lineTop);
     DrawRun(t, dc->state, font, layout, p.x, p.y, lines[i], clip);
+    Record(*dc, lines[i], x, lineTop, lw, lineH);
   }
   return (top - rect->top) + total;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gdi_test_support.h"
+#include "platform/gdi/text_record.h"
 
 using namespace gditest;
 using platform::Region;
@@ -509,6 +510,32 @@ TEST_F(Text, BadArgumentsFailSoftly) {
   EXPECT_TRUE(GetTextExtentPoint32(canvas.dc(), "x", 1, &s));
   SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
+}
+
+// The text-drawing record hears every line drawn, as drawn: prefixes out, ellipses in, each line of
+// several on its own with its box; measuring draws nothing and is not heard; without a recorder
+// nothing is kept.
+TEST_F(Text, TheRecordHearsEachLineAsItIsDrawn) {
+  Canvas canvas(80, 40);
+  TestFont font(canvas.dc(), kGH, kGW);
+  std::vector<platform::gdi::DrawnText> heard;
+  platform::gdi::SetTextRecorder([&](const platform::gdi::DrawnText& d) { heard.push_back(d); });
+  RECT r{0, 0, 33, 40};
+  DrawText(canvas.dc(), "abcdefgh\nab\n&Open", -1, &r, DT_END_ELLIPSIS);
+  RECT measured{0, 0, 0, 0};
+  DrawText(canvas.dc(), "not drawn", -1, &measured, DT_CALCRECT);
+  TextOut(canvas.dc(), 4, 30, "\xC3\xA9t\xC3\xA9", 5);
+  platform::gdi::SetTextRecorder({});
+  DrawText(canvas.dc(), "unheard", -1, &r, 0);
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0].text, "abc...");
+  EXPECT_EQ(heard[0].rect, (RECT{0, 0, 30, 10}));
+  EXPECT_EQ(heard[1].text, "ab");
+  EXPECT_EQ(heard[1].rect, (RECT{0, 10, 10, 20}));
+  EXPECT_EQ(heard[2].text, "Open");
+  EXPECT_EQ(heard[3].text, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(heard[3].rect, (RECT{4, 30, 19, 40}));
+  EXPECT_EQ(heard[3].window, HWND());
 }
 
 }  // namespace
