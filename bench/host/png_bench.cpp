@@ -42,8 +42,7 @@ const std::vector<host::Bitmap>& thumbnails() {
 
 void BM_WritePng(benchmark::State& state) {
   const auto filter = static_cast<host::PngFilter>(state.range(0));
-  const host::PngWriteOptions options{filter, static_cast<int>(state.range(1)),
-                                      static_cast<host::PngStrategy>(state.range(2))};
+  const host::PngWriteOptions options{filter, static_cast<int>(state.range(1))};
   const auto& pictures = thumbnails();
   const host::PngTexts texts{{"Thumb::URI", "file:///home/ann/Pictures/a%20photo.jpg"}, {"Thumb::MTime", "1700000000"}};
   std::size_t bytes = 0, written = 0;
@@ -65,10 +64,9 @@ void BM_WritePng(benchmark::State& state) {
   state.counters["thumbnails"] = double(pictures.size());
 }
 
-// Filters: 0 none, 1 Sub, 2 Up, 3 Paeth, 4 adaptive; levels 1, 3 and 6; strategies 0 default, 1 runs only,
-// 2 Huffman codes only.
-BENCHMARK(BM_WritePng)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 6}, {0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WritePng)->ArgsProduct({{1, 2, 3}, {1}, {1, 2}})->Unit(benchmark::kMillisecond);
+// Filters: 0 none, 1 Sub, 2 Up, 3 Paeth, 4 adaptive; libdeflate levels 1, 2 and 6.
+BENCHMARK(BM_WritePng)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 6}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePng)->ArgsProduct({{1, 2, 3}, {2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
