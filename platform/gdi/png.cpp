@@ -35,6 +35,10 @@ bool Encode(const Surface& s, std::FILE* f) {
   png_init_io(png, f);
   png_set_IHDR(png, info, static_cast<png_uint_32>(s.Width()), static_cast<png_uint_32>(s.Height()), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A screen of photographs takes a third of a second at zlib's default level; level 1 with one filter
+  // writes it several times faster, a little larger.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   for (int y = 0; y < s.Height(); ++y) {
     const std::uint32_t* src = s.Row(y);
