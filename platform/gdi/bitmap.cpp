@@ -174,23 +174,35 @@ std::size_t RowOffset(const DibFormat& f, int surfaceRow) {
 HBITMAP AddBitmap(BitmapData bm) { return HBITMAP(AddObject(GdiObject{std::move(bm)})); }
 
 // Copies `lines` DIB rows starting at DIB scan line `start` (scan line 0 is the bottom row of a
-// bottom-up DIB) from or to the surface. Returns the number of rows copied.
+// bottom-up DIB) from or to the surface's logical pixels: on a surface of a scale a row written
+// fills whole blocks of device pixels, and a row read takes the first device pixel of each block.
+// Returns the number of rows copied.
 int CopyScanLines(Surface& s, const DibFormat& f, UINT start, UINT lines, const std::uint8_t* in, std::uint8_t* out) {
   int copied = 0;
   std::vector<std::uint32_t> row(static_cast<std::size_t>(f.width));
   PaletteMatcher match(f.palette);
-  int w = std::min(f.width, s.Width());
+  const int sc = s.Scale(), height = s.Height() / sc;
+  const int w = std::min(f.width, s.Width() / sc);
   for (UINT i = 0; i < lines; ++i) {
     long long scan = static_cast<long long>(start) + i;
     if (scan >= f.height) break;
-    int y = f.bottomUp ? s.Height() - 1 - static_cast<int>(scan) : static_cast<int>(scan);
-    if (y < 0 || y >= s.Height()) continue;
+    int y = f.bottomUp ? height - 1 - static_cast<int>(scan) : static_cast<int>(scan);
+    if (y < 0 || y >= height) continue;
     if (in) {
       ReadRow(f, in + i * f.stride, row.data());
-      std::copy(row.begin(), row.begin() + w, s.Row(y));
+      if (sc == 1) {
+        std::copy(row.begin(), row.begin() + w, s.Row(y));
+        ++copied;
+        continue;
+      }
+      for (int dy = 0; dy < sc; ++dy) {
+        std::uint32_t* device = s.Row(y * sc + dy);
+        for (int x = 0; x < w; ++x) std::fill(device + x * sc, device + (x + 1) * sc, row[static_cast<std::size_t>(x)]);
+      }
     } else {
       std::fill(row.begin(), row.end(), 0);
-      std::copy(s.Row(y), s.Row(y) + w, row.begin());
+      const std::uint32_t* device = s.Row(y * sc);
+      for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = device[x * sc];
       WriteRow(f, row.data(), out + i * f.stride, match);
     }
     ++copied;
@@ -331,8 +343,8 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
   BITMAPINFOHEADER& h = info->bmiHeader;
   if (!bits && h.biBitCount == 0) {
     // Asked only for the format: describe the bitmap.
-    h.biWidth = bm->surface->Width();
-    h.biHeight = bm->surface->Height();
+    h.biWidth = bm->surface->Width() / bm->surface->Scale();  // logical pixels, as GetObject says
+    h.biHeight = bm->surface->Height() / bm->surface->Scale();
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(bm->bitsPerPixel);
     h.biCompression = BI_RGB;

@@ -277,8 +277,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     const BrushData* brush = SelectedAs<BrushData>(st.brush);
     bool outline = pen && pen->style != PS_NULL;
     if (!outline) {
-      // Without a pen the filled area is one pixel smaller at the right and bottom.
-      if (brush) FillBrushDevice(t, st, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, *brush, st.rop2);
+      // Without a pen the filled area is one logical pixel smaller at the right and bottom.
+      const int s = t.scale();
+      if (brush) FillBrushDevice(t, st, RECT{r.left, r.top, r.right - s, r.bottom - s}, *brush, st.rop2);
       return;
     }
     int w = std::max(pen->width, 1) * t.scale();

@@ -103,8 +103,12 @@ std::vector<Case> AxisCases() {
            Line(dc, 4, -3, 4, 30);
          });
        }},
-      {"pen rectangle", [](HDC dc) {
+      {"pen rectangle, and an inverting one without a pen (the divider band)", [](HDC dc) {
          WithPen(dc, PS_SOLID, 2, kBlue, [&] { Rectangle(dc, 1, 1, 9, 7); });
+         SetROP2(dc, R2_NOT);
+         SelectObject(dc, GetStockObject(NULL_PEN));
+         SelectObject(dc, GetStockObject(BLACK_BRUSH));
+         Rectangle(dc, 6, 2, 10, 9);
        }},
       {"pattern brush from the brush origin: FillRect, PatBlt, FillRgn", [](HDC dc) {
          SetBrushOrgEx(dc, 1, 1, nullptr);

@@ -180,4 +180,35 @@ TEST_F(ScaledStretch, BadCallsDrawNothingAndReturnZero) {
   EXPECT_EQ(canvas.At(6, 6), kWhite);
 }
 
+// SetDIBits and GetDIBits work in the bitmap's logical pixels, as GetObject and GetDeviceCaps
+// report them: a compatible bitmap of a scaled DC gets each DIB pixel as a block, and reads back
+// the same DIB.
+TEST_F(ScaledStretch, SetAndGetDIBitsUseLogicalPixelsOfAScaledBitmap) {
+  const Dib dib(6, 4, true);
+  for (int scale : {1, 2, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    ScaledCanvas canvas(10, 8, scale);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), HORZRES), 10);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), VERTRES), 8);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(canvas.dc(), LOGPIXELSY), 96);
+    HBITMAP bmp = CreateCompatibleBitmap(canvas.dc(), 6, 4);
+    ASSERT_EQ(platform::gdi::BitmapPixels(bmp)->Width(), 6 * scale);
+    EXPECT_EQ(SetDIBits(canvas.dc(), bmp, 0, 4, dib.bits.data(), &dib.info, DIB_RGB_COLORS), 4);
+    auto px = platform::gdi::BitmapPixels(bmp);
+    for (int y = 0; y < 4 * scale; ++y)
+      for (int x = 0; x < 6 * scale; ++x) ASSERT_EQ(px->ColorAt(x, y), Dib::Color(x / scale, y / scale)) << x << "," << y;
+    BITMAPINFO asked{};
+    asked.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    ASSERT_EQ(GetDIBits(canvas.dc(), bmp, 0, 4, nullptr, &asked, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(asked.bmiHeader.biWidth, 6);
+    EXPECT_EQ(asked.bmiHeader.biHeight, 4);
+    std::vector<std::uint32_t> back(24, 0xDEAD);
+    BITMAPINFO info = dib.info;
+    ASSERT_EQ(GetDIBits(canvas.dc(), bmp, 0, 4, back.data(), &info, DIB_RGB_COLORS), 4);
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i] & 0xFFFFFF, dib.bits[i] & 0xFFFFFF) << i;
+    DeleteObject(bmp);
+  }
+}
+
 }  // namespace
