@@ -126,6 +126,7 @@ TEST_F(BrowseDesktop, TheDeleteBoxIsAManagedDialogAnsweredWithNAndY) {
 
 TEST_F(BrowseDesktop, TheFontDialogTakesTheKeyboardAndAnswersAltWithALabelsLetter) {
   MakePictures(4);
+  WriteSettings("font=DejaVu Sans,12\n");
   StartBrowser();
   ClickElement("font");
   PointerAway();
@@ -135,11 +136,14 @@ TEST_F(BrowseDesktop, TheFontDialogTakesTheKeyboardAndAnswersAltWithALabelsLette
   // the size after 9 points (12 pixels), 10 points (13 pixels), and the family stays.
   ASSERT_TRUE(Keys({"alt+s", "Down", "Return"}));
   ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, 10000)) << "the dialog closed";
-  ASSERT_TRUE(xtest::PollUntil([&] { return SettingsText().find("font=") != std::string::npos; }, 5000));
-  const std::string settings = SettingsText();
-  const std::size_t at = settings.find("font=");
-  const std::string line = settings.substr(at, settings.find('\n', at) - at);
-  EXPECT_TRUE(line.ends_with(",13")) << line;
+  const auto font_line = [&] {
+    const std::string settings = SettingsText();
+    const std::size_t at = settings.find("font=");
+    return at == std::string::npos ? std::string() : settings.substr(at, settings.find('\n', at) - at);
+  };
+  std::string line;
+  EXPECT_TRUE(xtest::PollUntil([&] { return (line = font_line()) != "font=DejaVu Sans,12"; }, 5000)) << "the choice is saved";
+  EXPECT_EQ(line, "font=DejaVu Sans,13");
 }
 
 TEST_F(BrowseDesktop, ControlCCopiesTheSelectedFilesForFileManagers) {

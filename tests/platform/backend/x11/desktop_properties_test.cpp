@@ -129,6 +129,25 @@ TEST_F(DesktopProperties, CopiedFilesAreOfferedAsFileManagersReadThem) {
   EXPECT_EQ(Clipboard("TARGETS").find("text/uri-list"), std::string::npos);
 }
 
+// A GTK program reads the files as GTK file managers do: the URIs, and GNOME's list with its "copy".
+TEST_F(DesktopProperties, GtkReadsTheCopiedFilesAsAFileManagerDoes) {
+  HWND frame = Frame("gtk copier", 40, 40, 100, 80, RGB(160, 0, 0));
+  ASSERT_TRUE(Shown(frame, "gtk copier"));
+  std::vector<std::string> paths{"/pictures/one.jpg", "/pictures/two words.png"};
+  for (int i = 0; i < 4000; ++i) paths.push_back("/pictures/a long series of holiday photographs/" + std::to_string(i) + ".jpg");
+  ASSERT_TRUE(platform::CopyFilesToClipboard(frame, paths));
+  const std::string read = Output({kPython, PeerScript("gtk_clipboard.py"), "files"});
+  const std::vector<std::string> uris = LinesOf(read, "uri");
+  ASSERT_EQ(uris.size(), paths.size()) << "in pieces: " << read.size() << " bytes read";
+  EXPECT_EQ(uris[0], "file:///pictures/one.jpg");
+  EXPECT_EQ(uris[1], "file:///pictures/two%20words.png");
+  EXPECT_EQ(uris.back(), "file:///pictures/a%20long%20series%20of%20holiday%20photographs/3999.jpg");
+  const std::vector<std::string> gnome = LinesOf(read, "gnome");
+  ASSERT_EQ(gnome.size(), paths.size() + 1);
+  EXPECT_EQ(gnome[0], "copy");
+  EXPECT_EQ(gnome[2], uris[1]);
+}
+
 TEST_F(DesktopProperties, ManyFilesGoInPiecesAndFilesOfOthersArePasted) {
   HWND frame = Frame("many", 40, 40, 100, 80, RGB(0, 0, 160));
   ASSERT_TRUE(Shown(frame, "many"));
