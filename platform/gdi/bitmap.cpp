@@ -225,10 +225,16 @@ bool DibPixels(const BITMAPINFO* info, UINT usage, const void* bits, Surface* ou
 
 void DibToSurface(BitmapData& bm) {
   DibFormat f = FormatOf(bm);
-  for (int y = 0; y < f.height; ++y) ReadRow(f, bm.dibBits.get() + RowOffset(f, y), bm.surface->Row(y));
+  const std::uint8_t* bits = bm.dibBits.get();
+  const std::size_t size = f.stride * static_cast<std::size_t>(std::max(f.height, 0));
+  // Unchanged bits give the same pixels: a bitmap drawn from again and again converts once.
+  if (bm.convertedBits.size() == size && size > 0 && std::equal(bits, bits + size, bm.convertedBits.begin())) return;
+  for (int y = 0; y < f.height; ++y) ReadRow(f, bits + RowOffset(f, y), bm.surface->Row(y));
+  bm.convertedBits.assign(bits, bits + size);
 }
 
 void SurfaceToDib(BitmapData& bm) {
+  bm.convertedBits.clear();  // the surface may hold colours the palette lacks: made anew from the bits
   DibFormat f = FormatOf(bm);
   PaletteMatcher match(f.palette);
   for (int y = 0; y < f.height; ++y) WriteRow(f, bm.surface->Row(y), bm.dibBits.get() + RowOffset(f, y), match);

@@ -43,7 +43,8 @@ struct FontData {
 };
 
 // A bitmap draws through its 32-bit surface. A DIB section of another depth keeps its bits in
-// the caller-visible format and converts to and from the surface around each use.
+// the caller-visible format and converts to and from the surface around each use (to the surface
+// only when the bits changed since the last conversion).
 struct BitmapData {
   std::shared_ptr<Surface> surface;
   int bitsPerPixel = 32;
@@ -52,6 +53,7 @@ struct BitmapData {
   std::vector<RGBQUAD> palette;              // DIB sections of 1, 4 or 8 bits
   std::unique_ptr<std::uint8_t[]> dibBits;   // DIB sections: the memory the caller writes
   std::size_t dibStride = 0;                 // bytes per DIB row
+  std::vector<std::uint8_t> convertedBits;   // the bits the surface was last made from; empty: none
   bool NeedsConversion() const { return dibSection && bitsPerPixel != 32; }
 };
 
