@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 
 #include "platform/core/shared_process.h"
@@ -269,14 +270,25 @@ bool MatchOf(const LOGFONT& lf, FcPattern* font, Match* out) {
 
 bool FindFont(const LOGFONT& lf, Match* out) {
   if (!FontconfigReady()) return false;
-  FcPattern* pat = PatternFor(lf);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
-  if (!match) return false;
-  bool ok = MatchOf(lf, match, out);
-  FcPatternDestroy(match);
-  return ok;
+  // The answer depends only on the family, pitch, weight and slant asked for: each is asked once.
+  static std::map<std::string, std::optional<Match>> answers;
+  const std::string key = MapFaceName(lf.lfFaceName) + '#' + std::to_string(lf.lfPitchAndFamily & 3) + '#' +
+                          std::to_string(RequestedWeight(lf)) + '#' + std::to_string(lf.lfItalic != 0);
+  auto it = answers.find(key);
+  if (it == answers.end()) {
+    std::optional<Match> found;
+    FcPattern* pat = PatternFor(lf);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
+      if (Match m; MatchOf(lf, match, &m)) found = std::move(m);
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    it = answers.emplace(key, std::move(found)).first;
+  }
+  if (!it->second) return false;
+  *out = *it->second;
+  return true;
 }
 
 // The fallback list of a logical font's family, weight and slant, made once and shared by every
