@@ -35,7 +35,10 @@ void CMosaroCtrl::OnDraw(CDC* pdc, const RECT& rcBounds, const RECT& rcInvalid) 
   CBrush back(m_clrBack);
   pdc->FillRect(&rcInvalid, &back);
   rc.top += m_iHeaderH + BANDS_ABOVE_HEADER_GAP;
-  DrawHeader(pdc, &rcBounds);
+  // The bands (their lines reach one row below them) are drawn when the paint reaches them.
+  const RECT bands = {rcBounds.left, rcBounds.top, rcBounds.right, rcBounds.top + TITLE_BAND_H + m_iHeaderH + 1};
+  RECT reached;
+  if (::IntersectRect(&reached, &bands, &rcInvalid)) DrawHeader(pdc, &rcBounds);
 
   pdc->SetTextColor(m_clrText);
   pdc->SetBkColor(m_clrBack);
