@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Session session{in, host, {}, handles, 0};
   host.SetThumbnailCache(64, 48, 4, handles.cacheDC);
-  mosaro::fuzz::RigInput rig(&host, 320, 240);
+  mosaro::fuzz::RigInput rig(&host, 200, 160);
   if (!rig->Active()) return 0;
   for (int calls = 0; calls < kMaxCalls && !in.Empty(); ++calls) {
     session.Call(rig->Dispatch());

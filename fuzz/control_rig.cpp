@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "control/show_flags.h"
 #include "platform/backend/headless/headless.h"
@@ -18,10 +20,12 @@ namespace mosaro::fuzz {
 namespace {
 
 constexpr int kPumpLimit = 20000;
-constexpr int kStartWidth = 320;
-constexpr int kStartHeight = 240;
+constexpr int kStartWidth = 200;
+constexpr int kStartHeight = 160;
 // Long enough for every timer of the control to have fired and a double click to have expired.
 constexpr std::uint32_t kResetAdvanceMs = 10000;
+// The title an empty contents title gives.
+constexpr std::string_view kResetTitle = "Contents ";
 // Drawing objects the control may make once, on first use, beyond those of the fresh control.
 constexpr std::size_t kObjectAllowance = 16;
 
@@ -77,7 +81,8 @@ void ControlRig::TearDown() { Storage().rig.reset(); }
 ControlRig::ControlRig(Key) {
   if (!platform::headless::Install()) Fail("the headless backend cannot be installed (windows left alive)");
   startWindows_ = platform::window::LiveWindowCount();
-  site_ = test::CreateSiteWindow(800, 600);
+  // The site holds the largest control with room around it for presses outside the control.
+  site_ = test::CreateSiteWindow(kMaxExtent + 64, kMaxExtent + 64);
   if (!site_) Fail("no site window");
   font_ = CreateFont(-11, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, "Sans");
   container_ = std::make_unique<test::TestContainer>(site_);
@@ -215,14 +220,25 @@ void ControlRig::Reset() {
   c.DeleteAllItems();
   c.SetRedraw(TRUE);
   c.SetThumbnailCache(0, 0, 0, nullptr);
-  c.SetDispMode(1);
-  c.SetArrangeMode(1);
-  c.SetShowFlags(static_cast<LONG>(SHOW_NAME | SHOW_THUMBS));
-  for (LONG k = 0; k < 5; ++k) c.SetControlColor(k, static_cast<LONG>(kColours.colour[k]));
-  LONG font = static_cast<LONG>(font_.v);
-  c.SetControlFont(&font);
-  char noTitle[1] = {};
-  c.SetContentsTitle(reinterpret_cast<LONG*>(noTitle));
+  c.ReadBaseCellSize();  // both from the plain answers
+  c.ReadSizePercent();
+  // Only what the input changed is set back: each setter lays out and repaints.
+  if (c.m_lDispMode != 1) c.SetDispMode(1);
+  if (c.m_lArrangeMode != 1) c.SetArrangeMode(1);
+  if (c.m_dwShowFlags != (SHOW_NAME | SHOW_THUMBS)) c.SetShowFlags(static_cast<LONG>(SHOW_NAME | SHOW_THUMBS));
+  const COLORREF colours[5] = {c.m_clrBack, c.m_clrText, c.m_clrSelText, c.m_clrMarked, c.m_clrDimmed};
+  for (LONG k = 0; k < 5; ++k)
+    if (colours[k] != kColours.colour[k]) c.SetControlColor(k, static_cast<LONG>(kColours.colour[k]));
+  if (!HasResetFont()) {
+    LONG font = static_cast<LONG>(font_.v);
+    c.SetControlFont(&font);
+  }
+  char title[16] = {};
+  GetWindowText(c.m_hWnd, title, sizeof title);
+  if (std::string_view(title) != kResetTitle) {
+    char noTitle[1] = {};
+    c.SetContentsTitle(reinterpret_cast<LONG*>(noTitle));
+  }
   SetFocus(c.m_hWnd);
   Advance(kResetAdvanceMs);
   c.SetFirstVisible(0);
@@ -232,6 +248,15 @@ void ControlRig::Reset() {
   Pump();
   // What the backend keeps of each present would grow with every input.
   if (auto* backend = platform::headless::Current()) backend->TakeDamage();
+}
+
+// The control's font is a copy of the reset font (the control keeps no host handle).
+bool ControlRig::HasResetFont() const {
+  if (!ctrl_->m_pFont) return false;
+  LOGFONT now{}, reset{};
+  return GetObject(HFONT(ctrl_->m_pFont->GetSafeHandle()), sizeof now, &now) == static_cast<int>(sizeof now) &&
+         GetObject(font_, sizeof reset, &reset) == static_cast<int>(sizeof reset) &&
+         std::memcmp(&now, &reset, sizeof now) == 0;
 }
 
 ControlRig::Anchors ControlRig::Anchors::Of(const CMosaroCtrl& c) {

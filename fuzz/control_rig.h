@@ -18,6 +18,10 @@
 
 namespace mosaro::fuzz {
 
+// The largest control the harnesses make, each way: room for several rows and columns of cells
+// with the bands and a scroll bar, and few enough pixels that painting stays cheap.
+inline constexpr int kMaxExtent = 256;
+
 class ControlRig {
  public:
   struct Key {
@@ -61,6 +65,7 @@ class ControlRig {
   void End();
   void Reset();
   void ReleaseInput();
+  bool HasResetFont() const;
 
   // The positions input works from, as the fresh control has them.
   struct Anchors {

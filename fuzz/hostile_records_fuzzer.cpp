@@ -3,7 +3,7 @@
 // flags, cache slots out of range) and whose every answer comes from the input too (entries not
 // found or swapped, list sizes, comparisons that contradict each other, cell sizes, a cache that
 // lies about its geometry or hands over a bogus or wrong-kind device context). The control inserts
-// the entries, paints in every mode and arrangement, selects, updates and deletes.
+// the entries, paints in the modes and arrangements the input picks, selects, updates and deletes.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,8 @@
 namespace {
 
 using mosaro::fuzz::FuzzInput;
+
+constexpr int kMaxPasses = 4;
 
 struct Record {
   FileEntry entry{};
@@ -208,8 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The drawing objects live as long as the control: a handle it was given stays what it was.
   static HostObjects objects;
   HostileHost host(in, records, objects.cacheDC, objects.icon);
-  const int width = static_cast<int>(in.InRange(0, 640));
-  mosaro::fuzz::RigInput rig(&host, width, static_cast<int>(in.InRange(0, 480)));
+  const int width = static_cast<int>(in.InRange(0, mosaro::fuzz::kMaxExtent));
+  mosaro::fuzz::RigInput rig(&host, width, static_cast<int>(in.InRange(0, mosaro::fuzz::kMaxExtent)));
   if (!rig->Active()) return 0;
   CMosaroCtrl& c = rig->Ctrl();
   LONG cacheDC = static_cast<LONG>(objects.cacheDC.v);
@@ -220,26 +222,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.InsertThumbnail(host.IdOf(static_cast<std::size_t>(i)), reinterpret_cast<LONG*>(&records[rec]->entry));
   }
   rig->Advance(500);
-  for (LONG disp = 0; disp <= 4; ++disp) {
-    for (LONG arrange = 0; arrange <= 1; ++arrange) {
-      c.SetDispMode(disp);
-      c.SetArrangeMode(arrange);
-      c.SetShowFlags(static_cast<LONG>(in.Bool() ? 0x7FFF : in.Value<std::uint16_t>()));
-      c.InvalidateView(TRUE);
-      rig->Paint();
-      // Records change between paints, as a host's do.
-      if (in.Bool()) MakeRecord(in, *records[static_cast<std::size_t>(in.InRange(0, count - 1))], disp);
-      switch (in.Byte() % 6) {
-        case 0: c.SetSel(TRUE, static_cast<LONG>(in.InRange(-1, count))); break;
-        case 1: c.SelItemRange(in.Bool(), in.Int32(), in.Int32()); break;
-        case 2: c.UpdateItem(in.Int32() % (count + 2)); break;
-        case 3: c.DeleteItem(static_cast<LONG>(in.InRange(-1, count))); break;
-        case 4: c.SetFirstVisible(in.Int32()); break;
-        default: c.InsertThumbnail(in.Int32(), reinterpret_cast<LONG*>(&records[0]->entry)); break;
-      }
-      rig->Advance(static_cast<std::uint32_t>(in.InRange(0, 800)));
+  // A few passes, each in the display mode and arrangement the input picks: every pair is reached
+  // across inputs, and one input pays only for the paints of its own.
+  const int passes = static_cast<int>(in.InRange(1, kMaxPasses));
+  for (int pass = 0; pass < passes; ++pass) {
+    const LONG disp = static_cast<LONG>(in.InRange(0, 4));
+    c.SetDispMode(disp);
+    c.SetArrangeMode(static_cast<LONG>(in.InRange(0, 1)));
+    c.SetShowFlags(static_cast<LONG>(in.Bool() ? 0x7FFF : in.Value<std::uint16_t>()));
+    c.InvalidateView(TRUE);
+    rig->Paint();
+    // Records change between paints, as a host's do.
+    if (in.Bool()) MakeRecord(in, *records[static_cast<std::size_t>(in.InRange(0, count - 1))], disp);
+    switch (in.Byte() % 6) {
+      case 0: c.SetSel(TRUE, static_cast<LONG>(in.InRange(-1, count))); break;
+      case 1: c.SelItemRange(in.Bool(), in.Int32(), in.Int32()); break;
+      case 2: c.UpdateItem(in.Int32() % (count + 2)); break;
+      case 3: c.DeleteItem(static_cast<LONG>(in.InRange(-1, count))); break;
+      case 4: c.SetFirstVisible(in.Int32()); break;
+      default: c.InsertThumbnail(in.Int32(), reinterpret_cast<LONG*>(&records[0]->entry)); break;
     }
+    rig->Advance(static_cast<std::uint32_t>(in.InRange(0, 800)));
   }
+  rig->Paint();  // what the last change left to paint
   LONG selected[32] = {};
   LONG max = 32;
   c.GetSelItems(&max, selected);

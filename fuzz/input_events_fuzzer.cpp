@@ -88,8 +88,8 @@ struct Driver {
       case 9: headless::TypeText(in.Line(6)); break;
       case 10: rig.Advance(static_cast<std::uint32_t>(in.InRange(0, 2500))); break;
       case 11:
-        width = static_cast<int>(in.InRange(0, 700));
-        height = static_cast<int>(in.InRange(0, 500));
+        width = static_cast<int>(in.InRange(0, mosaro::fuzz::kMaxExtent));
+        height = static_cast<int>(in.InRange(0, mosaro::fuzz::kMaxExtent));
         rig.Resize(width, height);
         break;
       case 12: ModeSwitch(); break;
@@ -116,7 +116,7 @@ struct ModalAnswers {
         drag([&in](const modal::DragRequest&) {
           modal::DragRequest::Answer a;
           a.drop = in.Bool();
-          a.screenPt = POINT{static_cast<LONG>(in.InRange(-50, 900)), static_cast<LONG>(in.InRange(-50, 700))};
+          a.screenPt = POINT{static_cast<LONG>(in.InRange(-50, 400)), static_cast<LONG>(in.InRange(-50, 400))};
           a.keyState = in.Byte() & 0x1F;
           return a;
         }),
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    .keywords = i % 3 ? "sea;sky;a rather longer keyword" : "",
                    .slot = -1});
   }
-  int width = static_cast<int>(in.InRange(40, 640));
-  int height = static_cast<int>(in.InRange(30, 480));
+  int width = static_cast<int>(in.InRange(40, mosaro::fuzz::kMaxExtent));
+  int height = static_cast<int>(in.InRange(30, mosaro::fuzz::kMaxExtent));
   mosaro::fuzz::RigInput rig(&host, width, height);
   if (!rig->Active()) return 0;
   ModalAnswers answers(in);  // ends before the reset: the reset opens no modal loop
