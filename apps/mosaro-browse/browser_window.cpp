@@ -159,22 +159,15 @@ LRESULT BrowserWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         save_settings();
       } else if (wp == kWatchTimer) {
         watch();
+      } else if (wp == kCloseTimer) {
+        close();
       }
       return 0;
     case WM_SETFOCUS:
       if (m_session) SetFocus(m_session->control_window());
       return 0;
     case WM_CLOSE:
-      // A dialog of the window is open (it disabled the window) and runs inside a handler of the
-      // control: the window closes once the dialog is answered, not from under it.
-      if (!IsWindowEnabled(m_hwnd)) {
-        m_close_pending = true;
-        return 0;
-      }
-      DestroyWindow(m_hwnd);
-      return 0;
-    case WM_ENABLE:
-      if (wp && m_close_pending) PostMessage(m_hwnd, WM_CLOSE, 0, 0);
+      close();
       return 0;
     case WM_DESTROY:
       on_destroy();
@@ -190,9 +183,24 @@ LRESULT BrowserWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The window goes with the control, whose module may be unloaded then: never from inside a loop a
+// handler opened (a dialog of the window, which disabled it, or a menu, drag or message box) with the
+// control's code still below it on the stack. A dialog is waited for until it is answered; a menu or
+// a drag ends at once (its capture is taken); the close is tried again until the loop has returned.
+void BrowserWindow::close() {
+  if (IsWindowEnabled(m_hwnd) && !platform::modal::InModalLoop()) {
+    KillTimer(m_hwnd, kCloseTimer);
+    DestroyWindow(m_hwnd);
+    return;
+  }
+  if (IsWindowEnabled(m_hwnd) && GetCapture()) ReleaseCapture();
+  SetTimer(m_hwnd, kCloseTimer, kCloseRetry, nullptr);
+}
+
 void BrowserWindow::on_destroy() {
   KillTimer(m_hwnd, kSaveTimer);
   KillTimer(m_hwnd, kWatchTimer);
+  KillTimer(m_hwnd, kCloseTimer);
   m_dirty = true;  // the window's last size and the view as they are now
   save_settings();
   // The session's control lives in this window: it goes before the window does.

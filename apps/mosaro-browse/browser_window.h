@@ -42,6 +42,8 @@ inline constexpr UINT_PTR kSaveTimer = 1;   // settings written this long after 
 inline constexpr UINT kSaveDelay = 500;
 inline constexpr UINT_PTR kWatchTimer = 2;  // the opener's children and the state line
 inline constexpr UINT kWatchPeriod = 250;
+inline constexpr UINT_PTR kCloseTimer = 3;  // a close asked for inside a modal loop, tried again
+inline constexpr UINT kCloseRetry = 50;
 
 class BrowserWindow {
   struct Key {};  // only create() makes one
@@ -89,6 +91,7 @@ class BrowserWindow {
   void on_command(int id);
   void on_drop(HDROP drop);
   void on_destroy();
+  void close();
   bool move_focus(bool backwards);
   void wire_callbacks();
   void layout();
@@ -110,7 +113,6 @@ class BrowserWindow {
   std::unique_ptr<FileActions> m_actions;
   LayoutReport m_layout;
   bool m_dirty = false;
-  bool m_close_pending = false;  // asked to close while a dialog was open
   HWND m_chooser{};              // the folder chooser while it is open
 };
 

@@ -18,6 +18,7 @@ bool WaitForMessage() {
 }  // namespace
 
 bool RunModalLoop(HWND window, const std::function<bool(MSG&)>& filter, const std::function<bool()>& done) {
+  const platform::modal::LoopScope inLoop;
   for (;;) {
     if (done()) return true;
     if (!IsWindow(window)) return false;

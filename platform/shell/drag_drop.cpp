@@ -110,6 +110,7 @@ class Tracker {
   bool Lost() const { return hwnd_ && GetCapture() != hwnd_; }
 
  private:
+  modal::LoopScope inLoop_;  // each stage of a drag is a modal loop
   HWND hwnd_;
 };
 

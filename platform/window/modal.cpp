@@ -59,13 +59,11 @@ int TimesAsked(const char* name) {
   return it == R().asked.end() ? 0 : it->second;
 }
 
+LoopScope::LoopScope() { ++R().loopDepth; }
+LoopScope::~LoopScope() { --R().loopDepth; }
+
 LoopEnd RunLoopUntil(const std::function<bool()>& done, HWND watch) {
-  Registry& r = R();
-  ++r.loopDepth;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{r.loopDepth};
+  const LoopScope inLoop;
   const bool watching = static_cast<bool>(watch);
   for (;;) {
     if (done && done()) return LoopEnd::Done;

@@ -143,7 +143,18 @@ enum class LoopEnd { Done, Quit, Idle, WindowGone };
 // nothing can arrive (headless), with WindowGone when `watch` is given and gets destroyed.
 LoopEnd RunLoopUntil(const std::function<bool()>& done, HWND watch = HWND());
 
-// True while any RunLoopUntil is running (a modal loop is open).
+// Counts as a modal loop for InModalLoop while it lives: each loop that dispatches messages from
+// inside a handler (message boxes, menus, dialogs, the drag stages) holds one for its whole run.
+class LoopScope {
+ public:
+  LoopScope();
+  ~LoopScope();
+  LoopScope(const LoopScope&) = delete;
+  LoopScope& operator=(const LoopScope&) = delete;
+};
+
+// True while a modal loop is open: the handler that opened it has not returned yet, so a window
+// must not go (nor the code of a module that runs it be unloaded) from inside it.
 bool InModalLoop();
 
 }  // namespace platform::modal
