@@ -175,7 +175,7 @@ void TrimTrailingSpaces(Line& line) {
 
 // Breaks a paragraph between words so each line fits `width`; a word wider than the line stays
 // whole, or with `breakWords` is cut between characters. Spaces at a break are dropped. Widths
-// are measured once per character, from the start of the line being filled.
+// are measured from the start of the line being filled, each character about once.
 void WrapParagraph(const Line& para, const Layout& layout, int width, bool breakWords, LinePool& out) {
   std::size_t n = para.size(), start = 0;
   auto emit = [&](std::size_t from, std::size_t to) {
@@ -198,7 +198,12 @@ void WrapParagraph(const Line& para, const Layout& layout, int width, bool break
       std::size_t firstOver = n;  // first character of the word that passes the edge
       while (j < n && !IsSpace(para[j].cp)) {
         wx += layout.Advance(para[j].cp, wx);
-        if (wx > width && firstOver == n) firstOver = j;
+        if (wx > width && firstOver == n) {
+          firstOver = j;
+          // The word goes on the next line or is cut here: the rest of it is measured there, not
+          // again for every line a long word fills.
+          if (fitEnd != start || breakWords) break;
+        }
         ++j;
       }
       if (wx <= width) {
