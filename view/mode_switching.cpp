@@ -96,9 +96,11 @@ void CMosaroCtrl::OnSize(UINT nType, int cx, int cy) {
 // The size edit, its spin and the Font button sit in the header band while thumbnails are shown.
 void CMosaroCtrl::PlaceSizeBar() {
   CWnd* const parts[] = {&s_wndSizeEdit, &m_wndSpin, &m_wndFontButton};
-  for (CWnd* w : parts)
-    if (w->GetSafeHwnd()) w->ShowWindow(SW_HIDE);
-  if (!(m_dwShowFlags & SHOW_THUMBS)) return;
+  if (!(m_dwShowFlags & SHOW_THUMBS)) {
+    for (CWnd* w : parts)
+      if (w->GetSafeHwnd()) w->ShowWindow(SW_HIDE);
+    return;
+  }
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   m_iHeaderH = 18;
