@@ -164,8 +164,10 @@ void ControlRig::Begin(IThumbHost* host, int width, int height) {
   // What a control reads from its host when it connects, it reads from this input's host.
   ctrl_->RefreshHostMetrics();
   ctrl_->ReadSizePercent();
+  // Laid out for its size as a paint would, and painted whole when the input paints.
+  ctrl_->Relayout();
   ctrl_->InvalidateView(TRUE);
-  Paint();
+  Pump();
 }
 
 void ControlRig::End() {
@@ -188,6 +190,10 @@ void ControlRig::End() {
 // Buttons and modifiers still held come up, away from every window; the capture goes.
 void ControlRig::ReleaseInput() {
   const POINT away{-1000, -1000};
+  // An input that never used the pointer (it is still away, no button down) began nothing with it.
+  POINT at{};
+  GetCursorPos(&at);
+  bool pointerUsed = at.x != away.x || at.y != away.y;
   using platform::MouseButton;
   struct Button {
     int vk;
@@ -195,12 +201,15 @@ void ControlRig::ReleaseInput() {
   };
   for (Button b : {Button{VK_LBUTTON, MouseButton::Left}, Button{VK_RBUTTON, MouseButton::Right},
                    Button{VK_MBUTTON, MouseButton::Middle}}) {
-    if (GetAsyncKeyState(b.vk) < 0) platform::headless::MouseUp(away, b.button);
+    if (GetAsyncKeyState(b.vk) >= 0) continue;
+    platform::headless::MouseUp(away, b.button);
+    pointerUsed = true;
   }
   for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
     if (GetAsyncKeyState(vk) < 0) platform::headless::KeyUp(vk);
   Pump();
   if (GetCapture()) ReleaseCapture();
+  if (!pointerUsed) return;
   // A move over the control with no button down ends what a press began (the release may have
   // gone to another window), then the pointer leaves.
   platform::headless::MouseMove(platform::headless::At(ctrl_->m_hWnd, 1, 1));
