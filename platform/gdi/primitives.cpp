@@ -54,19 +54,6 @@ BOOL Draw(HDC hdc, F&& f) {
   return TRUE;
 }
 
-// The pixels of a one-pixel frame along the inside of r, each exactly once.
-template <class F>
-void ForEachFramePixel(const RECT& r, F&& f) {
-  if (platform::Empty(r)) return;
-  for (int x = r.left; x < r.right; ++x) f(x, r.top);
-  if (r.bottom - 1 > r.top)
-    for (int x = r.left; x < r.right; ++x) f(x, r.bottom - 1);
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    f(r.left, y);
-    if (r.right - 1 > r.left) f(r.right - 1, y);
-  }
-}
-
 void FrameDevice(Target& t, const DcState& st, const RECT& r, const BrushData& brush, int w, int h) {
   if (brush.style == BS_NULL || platform::Empty(r)) return;
   w = std::min(std::max(w, 1), (r.right - r.left + 1) / 2);
@@ -252,19 +239,38 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   return Draw(hdc, [&](DeviceContext&, Target& t) {
     // Every other pixel of the frame is inverted, in a checkerboard fixed to the device, so
     // drawing the same rectangle again restores the pixels exactly. The frame and its dots are
-    // logical pixels, each a block of scale x scale device pixels.
-    // Only the part near the surface matters; the dots stay fixed to the device.
+    // logical pixels, each a block of scale x scale device pixels. The frame's four sides and the
+    // clip rectangles never overlap, so each side is cut by each clip rectangle and every device
+    // pixel is inverted at most once, with no test per pixel.
     RECT near = LogicalBounds(*t.surface());
     InflateRect(&near, 1, 1);
     POINT a = t.ToStore(rect->left, rect->top), b = t.ToStore(rect->right, rect->bottom);
     RECT r{std::max(a.x, near.left), std::max(a.y, near.top), std::min(b.x, near.right), std::min(b.y, near.bottom)};
+    if (platform::Empty(r)) return;
+    const RECT sides[] = {
+        {r.left, r.top, r.right, r.top + 1},
+        {r.left, std::max(r.bottom - 1, r.top + 1), r.right, r.bottom},
+        {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+        {std::max(r.right - 1, r.left + 1), r.top + 1, r.right, r.bottom - 1},
+    };
     const int s = t.scale();
-    ForEachFramePixel(r, [&](int x, int y) {
-      if ((x + y) & 1) return;
-      for (int py = y * s; py < (y + 1) * s; ++py)
-        for (int px = x * s; px < (x + 1) * s; ++px)
-          if (t.surface()->Contains(px, py) && InClip(t.clip(), px, py)) t.surface()->Row(py)[px] ^= 0xFFFFFF;
-    });
+    Surface& d = *t.surface();
+    for (const RECT& side : sides) {
+      if (platform::Empty(side)) continue;
+      for (const RECT& c : t.clip()) {
+        const RECT dev = platform::Intersection(t.Scaled(side), c);
+        for (int py = dev.top; py < dev.bottom; ++py) {
+          std::uint32_t* row = d.Row(py);
+          // The logical pixel of the first device pixel, and where in its block that pixel lies.
+          int lx = dev.left / s, sub = dev.left % s;
+          const int ly = py / s;
+          for (int px = dev.left; px < dev.right; ++px) {
+            if (!((lx + ly) & 1)) row[px] ^= 0xFFFFFF;
+            if (++sub == s) sub = 0, ++lx;
+          }
+        }
+      }
+    }
     t.MarkWritten();
   });
 }

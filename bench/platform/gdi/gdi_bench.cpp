@@ -1,12 +1,15 @@
 // Drawing costs per item: a label with an ellipsis, a measured text, a thumbnail stretched from
-// a cache bitmap, a cell fill, and a focus rectangle.
+// a cache bitmap, a cell fill, and a focus rectangle; a label, a cell's lines and a thumbnail from
+// full-resolution pixels on bitmaps of scale 1, 2 and 3.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/support/allocation_count.h"
 #include "platform/gdi/api.h"
+#include "platform/gdi/device_scale.h"
 
 namespace {
 
@@ -32,9 +35,9 @@ struct Canvas {
   HDC dc;
   HBITMAP bmp;
   HGDIOBJ old;
-  Canvas(int w, int h) {
+  Canvas(int w, int h, int scale = 1) {
     dc = CreateCompatibleDC(HDC());
-    bmp = CreateCompatibleBitmap(dc, w, h);
+    bmp = scale == 1 ? CreateCompatibleBitmap(dc, w, h) : platform::gdi::CreateScaledBitmap(w, h, scale);
     old = SelectObject(dc, bmp);
   }
   ~Canvas() {
@@ -124,5 +127,59 @@ void BM_FocusRect(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FocusRect);
+
+// The label of BM_DrawTextLabelWithEllipsis on a bitmap of the scale (argument): glyphs at scale
+// times the size.
+void BM_DrawTextLabelAtScale(benchmark::State& state) {
+  Canvas c(200, 40, static_cast<int>(state.range(0)));
+  SelectObject(c.dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(c.dc, TRANSPARENT);
+  const char* name = "a rather long file name of a holiday picture 0042.jpg";
+  AllocationsPerIteration allocs(state);
+  for (auto _ : state) {
+    RECT r{0, 0, 96, 16};
+    benchmark::DoNotOptimize(DrawText(c.dc, name, -1, &r, DT_CENTER | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS));
+  }
+  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+BENCHMARK(BM_DrawTextLabelAtScale)->Arg(1)->Arg(2)->Arg(3);
+
+// A detail row's lines: a dotted and a solid line across a 400-pixel row, and a short separator.
+void BM_CellLinesAtScale(benchmark::State& state) {
+  Canvas c(400, 40, static_cast<int>(state.range(0)));
+  HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0)), solid = CreatePen(PS_SOLID, 1, RGB(90, 90, 90));
+  AllocationsPerIteration allocs(state);
+  for (auto _ : state) {
+    SelectObject(c.dc, dot);
+    MoveToEx(c.dc, 0, 5, nullptr);
+    LineTo(c.dc, 400, 5);
+    SelectObject(c.dc, solid);
+    MoveToEx(c.dc, 0, 30, nullptr);
+    LineTo(c.dc, 400, 30);
+    MoveToEx(c.dc, 200, 6, nullptr);
+    benchmark::DoNotOptimize(LineTo(c.dc, 200, 30));
+  }
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dot);
+  DeleteObject(solid);
+}
+BENCHMARK(BM_CellLinesAtScale)->Arg(1)->Arg(2)->Arg(3);
+
+// A 320 x 240 picture drawn with StretchDIBits into a 160 x 120 slot of a bitmap of the scale.
+void BM_StretchDIBitsThumbnailAtScale(benchmark::State& state) {
+  Canvas c(160 * 4, 120, static_cast<int>(state.range(0)));
+  std::vector<std::uint32_t> pixels(320 * 240, 0x336699);
+  BITMAPINFO info{};
+  info.bmiHeader.biWidth = 320;
+  info.bmiHeader.biHeight = -240;
+  info.bmiHeader.biBitCount = 32;
+  SetStretchBltMode(c.dc, COLORONCOLOR);
+  AllocationsPerIteration allocs(state);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        StretchDIBits(c.dc, 160, 0, 160, 120, 0, 0, 320, 240, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY));
+  state.SetItemsProcessed(state.iterations() * 160 * 120);
+}
+BENCHMARK(BM_StretchDIBitsThumbnailAtScale)->Arg(1)->Arg(2)->Arg(3);
 
 }  // namespace

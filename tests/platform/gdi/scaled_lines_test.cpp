@@ -227,4 +227,35 @@ TEST(ScaledLines, HugeCoordinatesCostNothingAtAScale) {
   EXPECT_EQ(canvas.At(kW * 3 - 1, kH * 3 - 1), kWhite);
 }
 
+// The dotted focus rectangle under a clip of several rectangles (a hole cut out of its bottom side)
+// and an origin: every other logical pixel of the frame outside the hole, each a whole block, inverted
+// once; drawn again, the pixels are back.
+TEST(ScaledLines, FocusRectangleUnderAClipOfSeveralRectangles) {
+  for (int scale : {1, 2, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    ScaledCanvas canvas(kW, kH, scale);
+    FillBackground(canvas.dc());
+    std::vector<COLORREF> before;
+    for (int y = 0; y < kH * scale; ++y)
+      for (int x = 0; x < kW * scale; ++x) before.push_back(canvas.At(x, y));
+    SetViewportOrgEx(canvas.dc(), 1, 0, nullptr);
+    ExcludeClipRect(canvas.dc(), 5, 3, 8, 20);  // logical 6..9 after the origin, across the bottom side
+    const RECT frame{0, 1, 11, 9};               // logical 1..12 x 1..9
+    DrawFocusRect(canvas.dc(), &frame);
+    for (int y = 0; y < kH * scale; ++y)
+      for (int x = 0; x < kW * scale; ++x) {
+        const int lx = x / scale, ly = y / scale;
+        const bool onFrame = lx >= 1 && lx < 12 && ly >= 1 && ly < 9 && (lx == 1 || lx == 11 || ly == 1 || ly == 8);
+        const bool hole = lx >= 6 && lx < 9 && ly >= 3;
+        const bool inverted = onFrame && !hole && (lx + ly) % 2 == 0;
+        const COLORREF was = before[static_cast<std::size_t>(y * kW * scale + x)];
+        ASSERT_EQ(canvas.At(x, y), inverted ? (~was & 0xFFFFFF) : was) << x << "," << y;
+      }
+    DrawFocusRect(canvas.dc(), &frame);
+    for (int y = 0; y < kH * scale; ++y)
+      for (int x = 0; x < kW * scale; ++x)
+        ASSERT_EQ(canvas.At(x, y), before[static_cast<std::size_t>(y * kW * scale + x)]) << x << "," << y;
+  }
+}
+
 }  // namespace
