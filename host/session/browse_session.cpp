@@ -246,6 +246,7 @@ bool BrowseSession::stop_folder() {
   m_pool->cancel_pending();
   (void)m_pool->completed().drain();  // results of jobs that ran meanwhile carry paths of the old entries
   m_batches.clear();
+  m_reselect.reset();
   m_batch_added = 0;
   m_inserted = 0;
   m_scan_in = false;
@@ -331,6 +332,7 @@ void BrowseSession::work_share() {
   }
   if (inserting) ctrl.SetRedraw(true);
   if (m_scan_in && m_batches.empty() && m_inserted >= m_table->size()) scan_inserted();
+  if (m_reselect && m_inserted >= m_table->size()) reselect();
   check_reading_done();
 }
 
@@ -443,23 +445,34 @@ void BrowseSession::reinsert_all() {
     post(kDeferred);
     return;
   }
-  // The selection lives in the records; the control's count of it is rebuilt by selecting again.
-  std::vector<std::int32_t> selected;
+  // The selection lives in the records; the control's count of it is rebuilt by selecting again once
+  // every entry is back.
+  if (!m_reselect) m_reselect.emplace();
   for (std::int32_t id = 0; id < m_table->size(); ++id) {
     FileEntry* entry = m_table->valid(id) ? m_table->file_entry(id) : nullptr;
     if (entry == nullptr || entry->bSelected == 0) continue;
-    selected.push_back(id);
+    m_reselect->push_back(id);
     entry->bSelected = 0;
   }
-  ctrl.SetRedraw(false);
-  for (const std::int32_t id : m_host->sorted_ids()) ctrl.InsertThumbnail(id, m_table->file_entry(id));
-  m_inserted = m_table->size();
-  for (const std::int32_t id : selected) {
+  // The entries go in again through the shares, the control placing each in the new order: a folder that
+  // fits in one share is in that order on return, a bigger one fills in over the next shares (10^6
+  // entries sorted and inserted in one call held the window thread for 8.5 s).
+  m_inserted = 0;
+  const bool in_poll = std::exchange(m_in_poll, true);
+  work_share();
+  m_in_poll = in_poll;
+  schedule_work();
+}
+
+void BrowseSession::reselect() {
+  std::vector<std::int32_t> ids = std::move(*m_reselect);
+  m_reselect.reset();
+  ControlClient& ctrl = control();
+  for (const std::int32_t id : ids) {
     const LONG pos = ctrl.GetListSeq(id);
     if (pos >= 0) ctrl.SetSel(true, pos);
   }
-  ctrl.SetRedraw(true);
-  m_selected = ctrl.GetSelCount();
+  selection_changed();
 }
 
 void BrowseSession::redraw(std::span<const std::int32_t> ids) {

@@ -85,7 +85,9 @@ class BrowseSession {
   void set_arrange_mode(LONG mode);
   void set_show_flags(DWORD flags);
   void set_size_percent(LONG percent);
-  void set_sort(SortOrder order);  // re-inserts the entries in the new order
+  // Re-inserts the entries in the new order: a folder that fits in one share of the work is in that
+  // order on return, a bigger one fills in over the shares that follow.
+  void set_sort(SortOrder order);
   void set_date_taken(bool taken);  // the date shown and sorted by: taken (true) or modified
   void set_colour(int which, LONG colour);
   void set_font(const std::optional<FontChoice>& font);
@@ -156,6 +158,7 @@ class BrowseSession {
   bool place_thumbnails_step();
   void check_reading_done();
   void reinsert_all();
+  void reselect();
   void redraw(std::span<const std::int32_t> ids);
   bool stop_folder();
   void update_status();
@@ -185,6 +188,7 @@ class BrowseSession {
   bool m_scan_in = false;                     // the scan's last batch is in the table
   std::deque<ThumbnailResult> m_results;      // finished thumbnails, not placed yet
   bool m_share_timer = false;                 // the timer that runs the shares is set
+  std::optional<std::vector<std::int32_t>> m_reselect;  // selected before a re-insertion that is under way
 
   // What a refresh brings back when its scan is done: the first visible entry's path (empty: the
   // top) and the selected ones'.

@@ -214,6 +214,19 @@ TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetw
   EXPECT_EQ(session->control().GetCount(), kFiles);
   EXPECT_EQ(shown_names(), expected);
   EXPECT_EQ(session->status().entries, "600 files, 0 pictures");
+
+  // A new order re-inserts through the shares as well, and the selection comes back once all are in.
+  session->control().SetSel(true, 7);  // f7.txt
+  session->set_sort({SortKey::Name, true});
+  EXPECT_LT(session->control().GetCount(), kFiles);  // one share on return, the rest to come
+  ASSERT_TRUE(settle(*session));
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(shown_names(), expected);
+  const LONG f7 = session->control().GetListSeq(session->table().find(pictures + "/f7.txt"));
+  EXPECT_EQ(f7, kFiles - 1 - 7);
+  EXPECT_NE(session->control().GetSel(f7), 0);
+  EXPECT_EQ(session->control().GetSelCount(), 1);
+  EXPECT_EQ(session->status().selection, "1 selected");
 }
 
 TEST_F(BrowseSessionTest, ThumbnailsArriveAndAreDrawnInTheirCells) {
