@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -186,52 +187,76 @@ int main() {
     }
   });
 
+  // The longest message (on the clock and in the window thread's processor time) and which it was.
+  struct Longest {
+    double wall = 0, cpu = 0;
+    std::string kind;
+    std::size_t messages = 0;
+  };
+  std::map<std::string, std::pair<double, std::size_t>> kinds;  // longest and count of each kind
+  // A program's message loop until done() holds once the queue is empty; after() runs after each message.
+  const auto run_loop = [&](Longest& longest, const std::function<void()>& after, const std::function<bool()>& done) {
+    for (;;) {
+      MSG msg;
+      if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        if (done()) return;
+        WaitMessage();
+        continue;
+      }
+      const auto begin = Clock::now();
+      const double begin_cpu = thread_seconds();
+      if (msg.message == WM_PAINT && msg.hwnd == g_probes.view && g_probes.invalidated_at != 0) {
+        g_probes.longest_paint = std::max(g_probes.longest_paint, double(now_ns() - g_probes.invalidated_at) / 1e9);
+        g_probes.invalidated_at = 0;
+      }
+      DispatchMessage(&msg);
+      const double took = seconds_since(begin);
+      longest.cpu = std::max(longest.cpu, thread_seconds() - begin_cpu);
+      auto& [kind_longest, kind_count] = kinds[kind_of(msg, g_probes.view)];
+      kind_longest = std::max(kind_longest, took);
+      ++kind_count;
+      if (took > longest.wall) {
+        longest.wall = took;
+        longest.kind = kind_of(msg, g_probes.view);
+      }
+      ++longest.messages;
+      after();
+    }
+  };
+
   t = Clock::now();
   if (!session->open_folder(folder)) return 1;
-  double first_screen = -1, scanned = -1, longest = 0, longest_cpu = 0;
-  std::string longest_kind;
-  std::map<std::string, std::pair<double, std::size_t>> kinds;  // longest and count of each kind
-  std::size_t rss_scanned = 0, messages = 0;
-  for (;;) {
-    MSG msg;
-    if (!PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
-      if (scanned >= 0 && !session->pending()) break;
-      WaitMessage();
-      continue;
-    }
-    const auto begin = Clock::now();
-    const double begin_cpu = thread_seconds();
-    if (msg.message == WM_PAINT && msg.hwnd == g_probes.view && g_probes.invalidated_at != 0) {
-      g_probes.longest_paint = std::max(g_probes.longest_paint, double(now_ns() - g_probes.invalidated_at) / 1e9);
-      g_probes.invalidated_at = 0;
-    }
-    DispatchMessage(&msg);
-    const double took = seconds_since(begin);
-    longest_cpu = std::max(longest_cpu, thread_seconds() - begin_cpu);
-    auto& [kind_longest, kind_count] = kinds[kind_of(msg, g_probes.view)];
-    kind_longest = std::max(kind_longest, took);
-    ++kind_count;
-    if (took > longest) {
-      longest = took;
-      longest_kind = kind_of(msg, g_probes.view);
-    }
-    ++messages;
-    if (first_screen < 0 && first_screen_shown(*session)) {
-      first_screen = seconds_since(t);
-      std::printf("  first screen of thumbnails at %.2f s\n", first_screen);
-    }
-    if (scanned < 0 && std::size_t(session->table().size()) == count &&
-        !session->status().progress.starts_with("Scanning")) {
-      scanned = seconds_since(t);
-      rss_scanned = rss_bytes();
-      std::printf("  scan and insert done at %.2f s; longest message so far %.1f ms; RSS per entry %.0f bytes\n",
-                  scanned, longest * 1000, double(rss_scanned - rss_before) / double(count));
-    }
-  }
-  probing = false;
-  prober.join();
+  double first_screen = -1, scanned = -1;
+  std::size_t rss_scanned = 0;
+  Longest longest;
+  run_loop(
+      longest,
+      [&] {
+        if (first_screen < 0 && first_screen_shown(*session)) {
+          first_screen = seconds_since(t);
+          std::printf("  first screen of thumbnails at %.2f s\n", first_screen);
+        }
+        if (scanned < 0 && std::size_t(session->table().size()) == count &&
+            !session->status().progress.starts_with("Scanning")) {
+          scanned = seconds_since(t);
+          rss_scanned = rss_bytes();
+          std::printf("  scan and insert done at %.2f s; longest message so far %.1f ms; RSS per entry %.0f bytes\n",
+                      scanned, longest.wall * 1000, double(rss_scanned - rss_before) / double(count));
+        }
+      },
+      [&] { return scanned >= 0 && !session->pending(); });
   const double last = seconds_since(t);
   const std::size_t rss_end = rss_bytes();
+
+  // A new order chosen by the program: the call, and the re-insertion that follows in the loop.
+  const auto sort_begin = Clock::now();
+  session->set_sort({host::SortKey::Size, true});
+  const double sort_call = seconds_since(sort_begin);
+  Longest resort;
+  run_loop(resort, [] {}, [&] { return !session->pending(); });
+  const double resorted = seconds_since(sort_begin);
+  probing = false;
+  prober.join();
   std::printf("entries                       %zu (%s)\n", std::size_t(session->table().size()),
               session->status().entries.c_str());
   std::printf("workers                       %u\n", bench_support::threads());
@@ -239,9 +264,9 @@ int main() {
   std::printf("first screen of thumbnails    %.2f s\n", first_screen);
   std::printf("scan and insert done          %.2f s\n", scanned);
   std::printf("last thumbnail                %.2f s (%.0f thumbnails/s)\n", last, double(count) / last);
-  std::printf("longest window-thread message %.1f ms (of %zu messages): %s\n", longest * 1000, messages,
-              longest_kind.c_str());
-  std::printf("longest processor time of one  %.1f ms (the window thread's own)\n", longest_cpu * 1000);
+  std::printf("longest window-thread message %.1f ms (of %zu messages): %s\n", longest.wall * 1000,
+              longest.messages, longest.kind.c_str());
+  std::printf("longest processor time of one  %.1f ms (the window thread's own)\n", longest.cpu * 1000);
   std::printf("longest wait of posted input  %.1f ms (%zu probes, one each 10 ms)\n", g_probes.longest_input * 1000,
               g_probes.handled);
   std::printf("longest wait for a paint      %.1f ms (a corner of the view invalidated by each probe)\n",
@@ -249,6 +274,9 @@ int main() {
   for (const auto& [kind, figures] : kinds) {
     std::printf("  %-40s longest %8.1f ms, %zu messages\n", kind.c_str(), figures.first * 1000, figures.second);
   }
+  std::printf("sort by size                  %.1f ms in the call, all re-inserted after %.2f s; longest message\n"
+              "                              meanwhile %.1f ms (%.1f ms processor time): %s\n",
+              sort_call * 1000, resorted, resort.wall * 1000, resort.cpu * 1000, resort.kind.c_str());
   std::printf("RSS per entry                 %.0f bytes after the scan, %.0f at the end (%.0f MB in all)\n",
               double(rss_scanned - rss_before) / double(count), double(rss_end - rss_before) / double(count),
               double(rss_end) / 1e6);
