@@ -373,6 +373,8 @@ Result<void> Catalogue::store(std::span<const PictureUpdate> updates) {
   return tx.commit();
 }
 
+bool Catalogue::writes_held() const { return m_impl->checkpointer && m_impl->checkpointer->holding_writes(); }
+
 Result<std::size_t> Catalogue::count() {
   m_impl->count.use();
   auto row = m_impl->count.step();

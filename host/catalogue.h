@@ -64,6 +64,9 @@ class Catalogue {
   Result<std::vector<CatalogueRecord>> lookup_folder(std::string_view folder, bool recursive);
   Result<void> store(const PictureUpdate& update);
   Result<void> store(std::span<const PictureUpdate> updates);  // one transaction: all or none
+  // Whether a writer of many pictures should leave its next batch for a moment: the log of the batches
+  // written so far is being copied back to its end (at most two seconds at a time).
+  bool writes_held() const;
   Result<std::size_t> count();
 
   // Edits of a catalogued picture; an Error when the path is not catalogued or the value is not acceptable.

@@ -5,6 +5,17 @@
 #include <utility>
 
 namespace host::sql {
+namespace {
+
+// Past this many times the threshold the writer is asked to hold its writes, for at most kLongestHold; a
+// hold that ran out (a reader keeps an older state of the log) is not asked again for kAfterLongHold.
+constexpr int kHoldAt = 16;
+constexpr auto kLongestHold = std::chrono::seconds(10);
+constexpr auto kAfterLongHold = std::chrono::seconds(30);
+// A pass that could not reach the end of the log (a reader keeps an older state) is tried again after this.
+constexpr auto kRetry = std::chrono::milliseconds(20);
+
+}  // namespace
 
 Result<std::unique_ptr<WalCheckpointer>> WalCheckpointer::open(const std::string& path, int threshold_pages) {
   auto db = Database::open(path);
@@ -27,20 +38,34 @@ void WalCheckpointer::attach(Database& writer) {
   sqlite3_wal_hook(writer.handle(), &WalCheckpointer::on_commit, this);
 }
 
+bool WalCheckpointer::holding_writes() const {
+  return m_holding && Clock::now().time_since_epoch().count() < m_hold_until;
+}
+
 std::size_t WalCheckpointer::checkpoints() const {
   const std::lock_guard lock(m_mutex);
   return m_done;
 }
 
+void WalCheckpointer::ask_to_hold() {
+  const auto now = Clock::now();
+  if (m_holding || now < m_next_hold) return;
+  m_next_hold = now + kLongestHold + kAfterLongHold;  // made sooner when the hold ends in time
+  m_hold_until = (now + kLongestHold).time_since_epoch().count();
+  m_holding = true;
+}
+
 int WalCheckpointer::on_commit(void* self, sqlite3*, const char*, int pages) {
   auto* checkpointer = static_cast<WalCheckpointer*>(self);
-  if (pages >= checkpointer->m_threshold) {
-    {
-      const std::lock_guard lock(checkpointer->m_mutex);
-      checkpointer->m_due = true;
-    }
-    checkpointer->m_due_changed.notify_one();
+  checkpointer->m_log_pages = pages;
+  if (pages < checkpointer->m_threshold) return SQLITE_OK;
+  if (checkpointer->m_next_hold_allowed.exchange(false)) checkpointer->m_next_hold = {};
+  if (pages >= checkpointer->m_threshold * kHoldAt) checkpointer->ask_to_hold();
+  {
+    const std::lock_guard lock(checkpointer->m_mutex);
+    checkpointer->m_due = true;
   }
+  checkpointer->m_due_changed.notify_one();
   return SQLITE_OK;
 }
 
@@ -48,16 +73,30 @@ void WalCheckpointer::run(std::stop_token stop) {
   for (;;) {
     {
       std::unique_lock lock(m_mutex);
-      if (!m_due_changed.wait(lock, stop, [&] { return m_due; })) return;
+      if (!m_due_changed.wait(lock, stop, [&] { return m_due || m_holding; })) return;
       m_due = false;
     }
     // Passive: copies what no reader or writer holds, and never waits for them.
     int log_frames = 0, copied = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied);
-    if (rc != SQLITE_OK || copied <= 0) continue;
-    const std::lock_guard lock(m_mutex);
-    ++m_done;
+    if (rc == SQLITE_OK && copied > 0) {
+      const std::lock_guard lock(m_mutex);
+      ++m_done;
+    }
+    if (!m_holding) continue;
+    // At the end of the log (the writer's next write starts it over), or out of time: the writer goes on.
+    // The end of the log as the writer's last commit left it: a commit that came during the pass is not
+    // in it yet.
+    if (rc == SQLITE_OK && copied == log_frames && m_log_pages <= log_frames) {
+      m_next_hold_allowed = true;
+      m_holding = false;
+    } else if (!holding_writes()) {
+      m_holding = false;
+    } else {
+      std::unique_lock lock(m_mutex);
+      m_due_changed.wait_for(lock, stop, kRetry, [] { return false; });
+    }
   }
 }
 

@@ -4,8 +4,15 @@
 // take well under one. Attached to a connection, the checkpointer takes that over: each commit tells it
 // how long the log is, and past the threshold its thread checkpoints through a connection of its own
 // without waiting for the writer or the readers (what a busy writer leaves is copied by the next one).
+//
+// The log starts over only when a checkpoint reached its end before the writer's next write, which a
+// writer that never pauses does not allow: the log of a 10^6-file folder grew to 3 GB. Past 16 times the
+// threshold the checkpointer asks the writer to hold its writes (holding_writes()) until it has copied
+// the log to the end, for at most ten seconds; after a hold that ran out, not again for thirty.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -29,13 +36,19 @@ class WalCheckpointer {
   // Takes the checkpoints over from the writing connection (which must stay open while this is
   // attached: detach, or destroy the connection first).
   void attach(Database& writer);
+  // Whether the writer should leave its writes for later: the log is long and being copied to its end.
+  bool holding_writes() const;
+  // The log's length in pages after the writer's last commit.
+  int log_pages() const { return m_log_pages; }
   // Checkpoints so far that copied something.
   std::size_t checkpoints() const;
 
  private:
+  using Clock = std::chrono::steady_clock;
   WalCheckpointer(Database db, int threshold_pages);
   static int on_commit(void* self, sqlite3* db, const char* name, int pages);
   void run(std::stop_token stop);
+  void ask_to_hold();
 
   Database m_db;
   const int m_threshold;
@@ -43,6 +56,12 @@ class WalCheckpointer {
   std::condition_variable_any m_due_changed;
   bool m_due = false;
   std::size_t m_done = 0;
+  // While set, until m_hold_until: the writer holds its writes. No new hold before m_next_hold.
+  std::atomic<int> m_log_pages{0};
+  std::atomic<bool> m_holding{false};
+  std::atomic<bool> m_next_hold_allowed{false};  // the last hold ended in time: the next may come at once
+  std::atomic<Clock::rep> m_hold_until{0};
+  Clock::time_point m_next_hold{};  // the writer's thread only
   std::jthread m_thread;  // last: it stops and joins before the rest goes
 };
 

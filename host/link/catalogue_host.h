@@ -69,7 +69,7 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   void set_fetch_unannounced(bool fetch) { m_fetch_unannounced = fetch; }
   // Sign of the order of two entries under the current sort order.
   int compare(std::int32_t a, std::int32_t b) const;
-  // Entry ids in the current sort order (what the program inserts after a resort).
+  // Entry ids in the current sort order.
   std::vector<std::int32_t> sorted_ids() const;
 
   // Pool results the program drained (after EntryTable::apply): those still wanted go into slots; the

@@ -407,7 +407,8 @@ bool BrowseSession::submit_facts() {
 bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
 bool BrowseSession::place_thumbnails_step() {
-  if (m_results.empty()) return false;
+  // Placing writes each picture's facts to the catalogue, which may ask for a pause.
+  if (m_results.empty() || m_catalogue->writes_held()) return false;
   std::vector<ThumbnailResult> results;
   results.reserve(std::min(kPlaceStep, m_results.size()));
   while (results.size() < kPlaceStep && !m_results.empty()) {

@@ -257,5 +257,49 @@ TEST(WalCheckpointer, CopiesTheLogBackOnItsOwnThreadOnceACommitPassesTheThreshol
   writer.reset();  // the writer goes before the checkpointer it calls
 }
 
+// A writer that never pauses: past 16 times the threshold it is asked to hold its writes; once the log is
+// copied to its end the hold ends, and the next commit starts the log over.
+TEST(WalCheckpointer, AWriterThatHoldsWhenAskedLetsTheLogStartOver) {
+  TempFolder dir;
+  const std::string path = dir.file("w.db");
+  auto opened = sql::Database::open(path);
+  ASSERT_TRUE(opened.ok());
+  std::optional<sql::Database> writer(std::move(*opened));
+  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
+  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
+  auto checkpointer = sql::WalCheckpointer::open(path, 2);  // holds past 32 pages
+  ASSERT_TRUE(checkpointer.ok());
+  sql::WalCheckpointer& wal = **checkpointer;
+  wal.attach(*writer);
+  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
+  ASSERT_TRUE(insert.ok());
+  const std::string blob(3000, 'x');
+  int rows = 0;
+  while (!wal.holding_writes() && rows < 2000) {
+    ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+    ++rows;
+  }
+  ASSERT_TRUE(wal.holding_writes()) << rows << " commits, log " << wal.log_pages() << " pages";
+  EXPECT_GE(wal.log_pages(), 32);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (wal.holding_writes() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(wal.holding_writes());
+  ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+  ++rows;
+  EXPECT_LT(wal.log_pages(), 10);  // started over
+
+  auto reader = sql::Database::open(path);
+  ASSERT_TRUE(reader.ok());
+  auto count = reader->prepare("SELECT count(*) FROM t");
+  ASSERT_TRUE(count.ok());
+  ASSERT_TRUE(*count->use().step());
+  EXPECT_EQ(count->int64(0), rows);
+  count->use();
+  *insert = sql::Statement();
+  writer.reset();
+}
+
 }  // namespace
 }  // namespace host
