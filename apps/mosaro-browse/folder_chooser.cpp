@@ -157,9 +157,9 @@ platform::controls::DialogTemplate chooser_template() {
   t.title = kChooserTitle;
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   t.items = {
-      DialogItem{kChild, 0, 7, 7, 226, 10, kChooserLabelId, WC_STATIC, "Folder:"},
+      DialogItem{kChild, 0, 7, 7, 226, 10, kChooserLabelId, WC_STATIC, "&Folder:"},
       DialogItem{kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 19, 190, 13, kChooserPathId, WC_EDIT, ""},
-      DialogItem{kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 201, 18, 32, 14, kChooserUpId, WC_BUTTON, "Up"},
+      DialogItem{kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 201, 18, 32, 14, kChooserUpId, WC_BUTTON, "&Up"},
       DialogItem{kChild | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 7, 38, 226, 104,
                  kChooserListId, WC_LISTBOX, ""},
       DialogItem{kChild, 0, 7, 148, 118, 18, kChooserMessageId, WC_STATIC, ""},

@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "platform/controls/message_box.h"
+#include "platform/com/module.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/framework/afx_gdi.h"
 #include "platform/shell/drop_files.h"
 #include "platform/window/hooks.h"
 
+namespace {
+bool g_handleMapsGone = false;  // the maps were destroyed at exit
+}  // namespace
+
 // The handle maps: permanent objects (created, subclassed or attached) and temporary ones made by
-// FromHandle for windows without an object.
+// FromHandle for windows without an object, keyed by the window and by the FromHandleAs instance
+// (of the module whose code made them).
 struct AfxHandleMaps {
   std::unordered_map<std::uint32_t, CWnd*> permanent;
   std::map<std::pair<std::uint32_t, const void*>, std::unique_ptr<CWnd>> temporary;
@@ -24,6 +30,7 @@ struct AfxHandleMaps {
     static AfxHandleMaps maps;
     return maps;
   }
+  ~AfxHandleMaps() { g_handleMapsGone = true; }
 };
 
 namespace {
@@ -163,7 +170,25 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
 
 CWnd* CWnd::FromHandle(HWND hwnd) { return FromHandleAs<CWnd>(hwnd); }
 
+namespace {
+
+// A module's temporary objects go while it unloads (its resources are withdrawn then, its code still
+// there): their class and its virtual table may be the module's own, and an object left for the
+// end of the process would be destroyed through code that is gone.
+void DropTemporariesOf(HMODULE module) {
+  if (g_handleMapsGone) return;
+  auto& t = AfxHandleMaps::Get().temporary;
+  for (auto it = t.begin(); it != t.end();) {
+    if (platform::ModuleFromAddress(it->first.second) == module) it = t.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace
+
 CWnd* CWnd::TempFor(HWND hwnd, const void* typeKey, std::unique_ptr<CWnd> (*make)()) {
+  static const bool listening = (platform::AddResourceWithdrawListener(&DropTemporariesOf), true);
+  (void)listening;
   auto& maps = AfxHandleMaps::Get();
   if (!::IsWindow(hwnd)) return nullptr;
   if (maps.current.empty()) DeleteTempMap();
@@ -184,6 +209,7 @@ void CWnd::DeleteTempMap() {
 }
 
 std::size_t CWnd::PermanentCount() { return AfxHandleMaps::Get().permanent.size(); }
+std::size_t CWnd::TemporaryCount() { return AfxHandleMaps::Get().temporary.size(); }
 
 BOOL CWnd::Attach(HWND hwnd) {
   if (m_hWnd || !::IsWindow(hwnd) || FromHandlePermanent(hwnd)) return FALSE;

@@ -228,6 +228,8 @@ class CWnd : public CCmdTarget {
 
   // Live permanent objects (leak checks).
   static std::size_t PermanentCount();
+  // The temporary objects kept now.
+  static std::size_t TemporaryCount();
   // Deletes the temporary objects of windows that no longer exist.
   static void DeleteTempMap();
 

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless/headless.h"
 #include "platform/com/api.h"
+#include "platform/framework/cwnd.h"
 #include "platform/window/api.h"
 #include "platform/window/cursor.h"
 
@@ -161,6 +162,32 @@ TEST(ModuleLifetime, ResourcesGoWithTheModule) {
   EXPECT_EQ(LoadString(h, 1, buf, sizeof buf), 0);
   EXPECT_FALSE(FreeLibrary(h));
   EXPECT_FALSE(LoadLibrary("/nonexistent/x.ocx"));
+}
+
+// A temporary window object the module's code made (a message handler's CWnd* of the module's class)
+// goes while the module unloads, although its window lives on: destroyed at the end of the process it
+// would run the module's code after the module is gone.
+TEST(ModuleLifetime, TemporaryWindowObjectsGoWithTheModule) {
+  ASSERT_TRUE(platform::headless::Install());
+  const HWND w = CreateWindowEx(0, "STATIC", "kept", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(IsWindow(w));
+  const std::size_t before = CWnd::TemporaryCount();
+  {
+    platform::LoadedModule m(TEST_COMPONENT_PATH);
+    ASSERT_TRUE(m);
+    const auto wrap = reinterpret_cast<int (*)(HWND)>(GetProcAddress(m.get(), "TestComponentWrapWindow"));
+    ASSERT_NE(wrap, nullptr);
+    EXPECT_EQ(wrap(w), 7);
+    EXPECT_EQ(CWnd::TemporaryCount(), before + 1);
+    CWnd::FromHandle(w);  // the platform's own temporary for the same window stays
+    EXPECT_EQ(CWnd::TemporaryCount(), before + 2);
+  }
+  EXPECT_EQ(CWnd::TemporaryCount(), before + 1) << "the module's temporary went with it";
+  EXPECT_TRUE(IsWindow(w));
+  DestroyWindow(w);
+  CWnd::DeleteTempMap();
+  EXPECT_EQ(CWnd::TemporaryCount(), before);
+  platform::headless::Reset();
 }
 
 }  // namespace

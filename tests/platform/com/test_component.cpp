@@ -5,6 +5,7 @@
 #include "platform/com/registry.h"
 #include "platform/com/resource_formats.h"
 #include "platform/framework/afx_ole.h"
+#include "platform/framework/cwnd.h"
 #include "tests/platform/com/test_component.h"
 
 namespace {
@@ -182,3 +183,18 @@ STDAPI DllUnregisterServer() {
 
 // For tests: how often the module object was started.
 extern "C" int TestComponentInitCount() { return theModule.m_nInits; }
+
+// A window class of the module's own (its code and virtual table are in the module), wrapped round a
+// window the test made, as a message handler's CWnd* parameter is: the temporary object must go with
+// the module.
+namespace {
+class ModuleWnd : public CWnd {
+ public:
+  virtual int Tag() const { return 7; }
+};
+}  // namespace
+
+extern "C" int TestComponentWrapWindow(HWND hwnd) {
+  const ModuleWnd* w = CWnd::FromHandleAs<ModuleWnd>(hwnd);
+  return w ? w->Tag() : 0;
+}
