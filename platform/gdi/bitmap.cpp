@@ -215,11 +215,17 @@ int CopyScanLines(Surface& s, const DibFormat& f, UINT start, UINT lines, const 
 bool DibPixels(const BITMAPINFO* info, UINT usage, const void* bits, Surface* out, bool* bottomUp) {
   DibFormat f;
   if (!bits || !ParseFormat(info, usage, &f)) return false;
-  Surface s(f.width, f.height, 0);
+  *bottomUp = f.bottomUp;
   const auto* in = static_cast<const std::uint8_t*>(bits);
+  if (f.bpp == 32 && reinterpret_cast<std::uintptr_t>(bits) % alignof(std::uint32_t) == 0) {
+    // 32-bit rows are the surface's own format: a view of the caller's rows, read in place.
+    auto* first = reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(in + RowOffset(f, 0)));
+    *out = Surface::View(first, f.width, f.height, static_cast<std::ptrdiff_t>(f.stride / 4) * (f.bottomUp ? -1 : 1));
+    return true;
+  }
+  Surface s(f.width, f.height, 0);
   for (int y = 0; y < f.height; ++y) ReadRow(f, in + RowOffset(f, y), s.Row(y));
   *out = std::move(s);
-  *bottomUp = f.bottomUp;
   return true;
 }
 

@@ -195,7 +195,7 @@ RECT ClipBox(const std::vector<RECT>& clip);
 HBITMAP MakeBitmap(int width, int height, int bpp, int scale = 1);
 // The pixels of a packed DIB (the format in `info`, the rows in `bits`) as a top-down 32-bit
 // surface of scale 1, and whether the DIB's rows run bottom-up; false for a format no bitmap may
-// have.
+// have. Aligned 32-bit rows are viewed in place: the surface is only read, and only while `bits` lives.
 bool DibPixels(const BITMAPINFO* info, UINT usage, const void* bits, Surface* out, bool* bottomUp);
 // Converts a DIB section between its bits and its surface.
 void DibToSurface(BitmapData& bm);

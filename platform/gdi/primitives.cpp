@@ -118,6 +118,7 @@ bool ClipSegment(POINT& a, POINT& b, const RECT& box) {
 // The points of a line from a to b in device coordinates, b itself excluded.
 std::vector<POINT> LinePoints(POINT a, POINT b) {
   std::vector<POINT> pts;
+  pts.reserve(static_cast<std::size_t>(std::max(std::abs(0LL + b.x - a.x), std::abs(0LL + b.y - a.y))));
   int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
   int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
   int err = dx + dy;

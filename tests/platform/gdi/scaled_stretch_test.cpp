@@ -211,4 +211,20 @@ TEST_F(ScaledStretch, SetAndGetDIBitsUseLogicalPixelsOfAScaledBitmap) {
   }
 }
 
+// Rows the caller keeps at an address that is not a multiple of 4 draw the same pixels (they are
+// converted, not read in place).
+TEST_F(ScaledStretch, RowsAtAnyAddressDrawTheSame) {
+  const Dib dib(10, 6, true);
+  std::vector<std::uint8_t> shifted(dib.bits.size() * 4 + 1);
+  std::memcpy(shifted.data() + 1, dib.bits.data(), dib.bits.size() * 4);
+  ScaledCanvas aligned(10, 6, 2), odd(10, 6, 2);
+  EXPECT_EQ(Draw(aligned.dc(), 0, 0, 10, 6, dib, 0, 0, 10, 6), 6);
+  EXPECT_EQ(StretchDIBits(odd.dc(), 0, 0, 10, 6, 0, 0, 10, 6, shifted.data() + 1, &dib.info, DIB_RGB_COLORS, SRCCOPY), 6);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(odd.At(x, y), aligned.At(x, y)) << x << "," << y;
+      ASSERT_EQ(aligned.At(x, y), Dib::Color(x / 2, y / 2)) << x << "," << y;
+    }
+}
+
 }  // namespace
