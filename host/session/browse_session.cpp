@@ -183,6 +183,7 @@ Result<void> BrowseSession::open_folder(const std::string& path, bool recursive)
   m_kept.reset();
   m_status.folder = folder;
   m_status.error.clear();
+  m_status.progress.clear();  // the stopped scan's count is not the new folder's
   m_recursive = recursive;
   control().SetContentsTitle(home_relative(folder, m_host->settings().home));
   const HWND events = m_events;

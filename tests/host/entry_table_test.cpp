@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -317,38 +315,13 @@ TEST(EntryTable, CountsFollowEveryChangeOfState) {
   EXPECT_EQ(table.counts(), EntryTable::Counts{});
 }
 
-// Runs f where file permissions hold: as an unprivileged user in a child process when the test runs as root.
-// Answers what f answered.
-std::string where_permissions_hold(const std::function<std::string()>& f) {
-  if (::geteuid() != 0) return f();
-  const passwd* nobody = ::getpwnam("nobody");
-  if (nobody == nullptr) return "no unprivileged user";
-  int out[2];
-  if (::pipe(out) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(out[0]);
-    std::string answer = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 ? f() : "cannot drop root";
-    (void)!::write(out[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, std::size_t(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return answer;
-}
-
 TEST(EntryTable, AFileThatCannotBeOpenedIsReportedAndCountedAsUnreadable) {
   TempFolder dir;
   ::chmod(dir.path().c_str(), 0755);
   const std::string secret = dir.file("secret.jpg");
   host_test::write_jpeg(secret, 64, 48);
   ::chmod(secret.c_str(), 0);
-  const std::string answer = where_permissions_hold([&] {
+  const std::string answer = host_test::where_permissions_hold([&] {
     EntryTable table(nullptr);
     if (!table.add(scan_folder(dir.path())).ok()) return std::string("cannot add");
     const ThumbnailResult r = make_thumbnail(table.jobs_for_facts({128, 128}).at(0), nullptr);

@@ -1,6 +1,8 @@
 #include "test_pictures.h"
 
 #include <ftw.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -245,6 +247,29 @@ void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
 
 void write_text(const std::string& path, std::string_view text) {
   write_bytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::string where_permissions_hold(const std::function<std::string()>& f) {
+  if (::geteuid() != 0) return f();
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return "no unprivileged user";
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    std::string answer = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 ? f() : "cannot drop root";
+    (void)!::write(out[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, std::size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return answer;
 }
 
 }  // namespace host_test

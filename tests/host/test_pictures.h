@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,5 +71,9 @@ void write_gif(const std::string& path, int w, int h, const GifOptions& options 
 std::vector<std::uint8_t> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void write_text(const std::string& path, std::string_view text);
+
+// Runs f where file permissions hold: as an unprivileged user in a child process when the test runs as root.
+// Answers what f answered.
+std::string where_permissions_hold(const std::function<std::string()>& f);
 
 }  // namespace host_test

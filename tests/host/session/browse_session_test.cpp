@@ -476,5 +476,123 @@ TEST_F(BrowseSessionTest, AnOrderByDimensionsIsMadeAgainOnceEveryPictureIsRead) 
   EXPECT_EQ(shown_names(), (std::vector<std::string>{"a.png", "c.png", "b.png"}));
 }
 
+// What the screen shows, pixel by pixel.
+std::vector<std::uint32_t> screen_pixels() {
+  platform::headless::ComposeScreen();
+  const auto screen = platform::headless::ScreenSurface();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < screen->Height(); ++y) {
+    for (int x = 0; x < screen->Width(); ++x) pixels.push_back(screen->At(x, y));
+  }
+  return pixels;
+}
+
+// A folder with no pictures, opened after one with pictures: the scan ends (the status line says what a
+// finished scan says, with the counts of what is there) and the view is drawn anew for that folder, its
+// title band included, as a full repaint draws it.
+TEST_F(BrowseSessionTest, AFolderWithoutPicturesEndsItsScanAndIsDrawnAnew) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> fill;  // given the new folder
+    LONG count;
+    const char* entries;
+    bool by_refresh;  // the folder shown is emptied (its pictures moved to the new folder) and refreshed
+    bool from_empty = false;  // opened after an empty folder instead of the pictures
+  };
+  const Case cases[] = {
+      {"an empty folder", [](const std::string&) {}, 0, "0 files, 0 pictures", false},
+      {"only files that are no pictures and a subfolder",
+       [](const std::string& folder) {
+         host_test::write_text(folder + "/notes.txt", "hi\n");
+         host_test::write_bytes(folder + "/data.bin", {0, 1, 2, 3});
+         ::mkdir((folder + "/subfolder").c_str(), 0700);
+       },
+       2, "2 files, 0 pictures", false},
+      {"the folder shown, emptied and refreshed", [](const std::string&) {}, 0, "0 files, 0 pictures", true},
+      {"an empty folder after another", [](const std::string&) {}, 0, "0 files, 0 pictures", false, true},
+  };
+  const std::string empty_before = dir.file("empty-before");
+  ::mkdir(empty_before.c_str(), 0700);
+  const char* const names[] = {"/first.png", "/second.png"};
+  for (const char* name : names) host_test::write_png(pictures + name, 60, 40);
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(session->open_folder(c.from_empty ? empty_before : pictures).ok());
+    ASSERT_TRUE(settle(*session));
+    ASSERT_EQ(session->control().GetCount(), c.from_empty ? 0 : 2);
+    const std::string other = dir.file("other-" + std::to_string(&c - cases));
+    ::mkdir(other.c_str(), 0700);
+    c.fill(other);
+    if (c.by_refresh) {
+      for (const char* name : names) ASSERT_EQ(::rename((pictures + name).c_str(), (other + name).c_str()), 0);
+      ASSERT_TRUE(session->refresh().ok());
+    } else {
+      ASSERT_TRUE(session->open_folder(other).ok());
+    }
+    EXPECT_EQ(session->status().progress, "Scanning " + (c.by_refresh ? pictures : other));  // not the last count
+    ASSERT_TRUE(settle(*session));
+    const std::string shown_folder = c.by_refresh ? pictures : other;
+    EXPECT_EQ(session->folder(), shown_folder);
+    char title[512] = {};
+    GetWindowText(session->control_window(), title, sizeof title);
+    EXPECT_EQ(std::string(title), "Contents of '" + shown_folder + "'");
+    EXPECT_EQ(session->control().GetCount(), c.count);
+    EXPECT_EQ(session->status().progress, "");
+    EXPECT_EQ(session->status().line(), c.entries);
+    // Nothing left over from the folder before: a full repaint draws what the screen shows.
+    const std::vector<std::uint32_t> shown = screen_pixels();
+    InvalidateRect(session->control_window(), nullptr, TRUE);
+    UpdateWindow(session->control_window());
+    ASSERT_TRUE(settle(*session));
+    EXPECT_TRUE(screen_pixels() == shown) << "the view was not drawn anew";
+    if (c.by_refresh) {
+      for (const char* name : names) ASSERT_EQ(::rename((other + name).c_str(), (pictures + name).c_str()), 0);
+    }
+  }
+}
+
+// Another folder opened while a scan is under way: the status line tells of the new scan at once, not the
+// count of the one it stopped.
+TEST_F(BrowseSessionTest, AFolderOpenedDuringAScanShowsItsOwnScan) {
+  for (int i = 0; i < 40; ++i) host_test::write_text(pictures + "/f" + std::to_string(i) + ".txt", "x");
+  const std::string empty = dir.file("empty");
+  ::mkdir(empty.c_str(), 0700);
+  scan_batch = 1;
+  share_budget = std::chrono::microseconds(0);  // one batch a share
+  start();
+  ASSERT_TRUE(session->open_folder(pictures).ok());
+  for (int i = 0; i < 500 && !session->status().progress.starts_with("Scanning: "); ++i) {
+    session->wait(std::chrono::milliseconds(10));
+    session->poll();
+  }
+  ASSERT_TRUE(session->status().progress.starts_with("Scanning: ")) << session->status().progress;
+  ASSERT_TRUE(session->open_folder(empty).ok());
+  EXPECT_EQ(session->status().progress, "Scanning " + empty);
+  ASSERT_TRUE(settle(*session));
+  EXPECT_EQ(session->status().line(), "0 files, 0 pictures");
+}
+
+// A folder that cannot be read is refused with the reason, and the folder shown stays as it was.
+TEST_F(BrowseSessionTest, AFolderThatCannotBeReadIsRefusedWithItsReason) {
+  ::chmod(dir.path().c_str(), 0755);
+  host_test::write_png(pictures + "/kept.png", 20, 20);
+  const std::string locked = dir.file("locked");
+  ::mkdir(locked.c_str(), 0700);
+  host_test::write_png(locked + "/hidden.png", 20, 20);
+  ::chmod(locked.c_str(), 0);
+  start();
+  open_and_settle();
+  // Only the refusal runs in the unprivileged child: it reads nothing the workers touch.
+  const std::string answer = host_test::where_permissions_hold([&] {
+    auto opened = session->open_folder(locked);
+    return (opened.ok() ? std::string("opened") : opened.error().message) + " | " + session->status().error +
+           " | " + session->folder() + " | " + std::to_string(session->control().GetCount());
+  });
+  const std::string reason = "Cannot read the folder \"" + locked + "\": Permission denied";
+  EXPECT_EQ(answer, reason + " | " + reason + " | " + pictures + " | 1");
+  ::chmod(locked.c_str(), 0700);
+}
+
 }  // namespace
 }  // namespace host
