@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "host/background_priority.h"
 #include "host/path_text.h"
 
 namespace host {
@@ -183,6 +184,7 @@ BackgroundScan::BackgroundScan(std::string root, ScanOptions options, Completion
   m_completed.set_wakeup(std::move(wakeup));
   m_thread = std::jthread([this, root = std::move(root), options,
                            catalogue_path = std::move(catalogue_path)](std::stop_token stop) {
+    lower_this_thread_priority();
     FolderScanner scanner(root, options);
     RecordFinder finder(catalogue_path);
     std::size_t problems_sent = 0;

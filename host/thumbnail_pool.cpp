@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "host/background_priority.h"
+
 namespace host {
 
 ThumbnailPool::ThumbnailPool(Options options, Maker maker)
@@ -10,10 +12,17 @@ ThumbnailPool::ThumbnailPool(Options options, Maker maker)
   unsigned n = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
   n = std::max(n, 1u);
   m_threads.reserve(n);
-  for (unsigned i = 0; i < n; ++i) m_threads.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < n; ++i) {
+    m_threads.emplace_back([this] {
+      lower_this_thread_priority();
+      work();
+    });
+  }
   if (m_desktop) {
-    m_sweeper = std::jthread(
-        [this](std::stop_token stop) { (void)m_desktop->remove_stale_temporaries(std::chrono::minutes(1), stop); });
+    m_sweeper = std::jthread([this](std::stop_token stop) {
+      lower_this_thread_priority();
+      (void)m_desktop->remove_stale_temporaries(std::chrono::minutes(1), stop);
+    });
   }
 }
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 
+#include "host/background_priority.h"
 #include "host/thumbnail_pool.h"
 #include "test_pictures.h"
 
@@ -161,6 +166,49 @@ TEST(ThumbnailPool, CancelDropsWaitingJobsAndShutdownIsClean) {
   EXPECT_EQ(pool->completed().drain().size() + dropped, 200u);
   pool->submit({7, dir.file("a.jpg"), {128, 128}, false});
   pool.reset();  // destroying with work queued or running neither hangs nor crashes
+}
+
+// The workers compete for processors below the window thread (here the test's thread, which starts them):
+// each job reads the scheduling class and nice value of the thread it runs on.
+TEST(ThumbnailPool, WorkersRunAtALowerPriorityThanTheThreadThatStartedThem) {
+  struct Seen {
+    int policy = -1;
+    int nice = 0;
+  };
+  std::mutex mutex;
+  std::map<std::int64_t, Seen> seen;
+  auto maker = [&](const ThumbnailJob& job, const DesktopThumbnails*) {
+    errno = 0;
+    const Seen here{sched_getscheduler(0), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+    EXPECT_EQ(errno, 0);
+    {
+      const std::lock_guard lock(mutex);
+      seen[job.key] = here;
+    }
+    MadeThumbnail made;
+    made.result.key = job.key;
+    made.result.thumbnail = Bitmap(1, 1);
+    return made;
+  };
+  errno = 0;
+  const int own_nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  ASSERT_EQ(errno, 0);
+  ASSERT_LT(own_nice, kNicest) << "the test runs at the lowest priority already";
+  const int own_policy = sched_getscheduler(0);
+  {
+    ThumbnailPool pool({.threads = 3, .desktop = std::nullopt}, maker);
+    for (std::int64_t key = 0; key < 12; ++key) pool.submit({key, "p" + std::to_string(key) + ".jpg", {8, 8}, false});
+    EXPECT_EQ(collect(pool, 12).size(), 12u);
+  }
+  ASSERT_EQ(seen.size(), 12u);
+  for (const auto& [key, here] : seen) {
+    EXPECT_EQ(here.policy, SCHED_BATCH) << key;
+    EXPECT_EQ(here.nice, std::min(own_nice + kBackgroundNiceStep, kNicest)) << key;
+  }
+  // Only the workers changed: the starting thread keeps its own priority.
+  errno = 0;
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own_nice);
+  EXPECT_EQ(sched_getscheduler(0), own_policy);
 }
 
 // Stands in for the decoder: counts the jobs made per key and holds the one of a chosen key until released,
