@@ -238,8 +238,8 @@ class DragSession {
     if (overForeign_) {
       overForeign_ = false;
       ForeignDropTargets* foreign = g_foreign.load();
-      return foreign && effect_ != DROPEFFECT_NONE ? foreign->Drop(payload_, in.pt, in.keyState, effect_) & allowed_
-                                                   : DROPEFFECT_NONE;
+      // Asked also when the target has not said yet that it takes the drop: its answer may still come.
+      return foreign ? foreign->Drop(payload_, in.pt, in.keyState, effect_) & allowed_ : DROPEFFECT_NONE;
     }
     if (!target_ || effect_ == DROPEFFECT_NONE || !IsWindow(target_)) return DROPEFFECT_NONE;
     return DeliverFileDrop(target_, files_, in.pt) ? effect_ : DROPEFFECT_NONE;

@@ -86,7 +86,8 @@ class ForeignDropTargets {
   virtual std::optional<DROPEFFECT> DragOver(const DragPayload& payload, POINT screenPt, DWORD keyState,
                                              DROPEFFECT allowed) = 0;
   virtual void DragLeave() = 0;
-  // Answers the effect the target performed (DROPEFFECT_NONE: refused).
+  // Answers the effect the target performed (DROPEFFECT_NONE: refused). effect is the last one
+  // DragOver answered; DROPEFFECT_NONE when the target has not answered yet or refused.
   virtual DROPEFFECT Drop(const DragPayload& payload, POINT screenPt, DWORD keyState, DROPEFFECT effect) = 0;
 };
 // Installs the foreign targets (NULL: none); the caller keeps ownership.

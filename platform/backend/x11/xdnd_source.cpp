@@ -102,6 +102,7 @@ void XdndSource::Enter(const Target& t, const DragPayload& payload, DROPEFFECT a
   TrapErrors trap(dpy);
   SendClientMessage(dpy, current_.deliver, a.xdndEnter, current_.window, data);
   lastStatus_ = DROPEFFECT_NONE;
+  statusDue_ = false;
 }
 
 void XdndSource::Leave() {
@@ -113,6 +114,7 @@ void XdndSource::Leave() {
   }
   current_ = Target{};
   lastStatus_ = DROPEFFECT_NONE;
+  statusDue_ = false;
 }
 
 DROPEFFECT XdndSource::SendPosition(POINT screenPt, DROPEFFECT wanted) {
@@ -127,15 +129,21 @@ DROPEFFECT XdndSource::SendPosition(POINT screenPt, DROPEFFECT wanted) {
     SendClientMessage(dpy, current_.deliver, a.xdndPosition, current_.window, data);
   }
   XFlush(dpy);
+  return AwaitStatus(kStatusTimeoutMs);
+}
+
+DROPEFFECT XdndSource::AwaitStatus(int timeoutMs) {
   XEvent ev;
   Window target = current_.window;
-  Atom status = a.xdndStatus;
+  Atom status = backend_.atoms().xdndStatus;
   bool answered = backend_.WaitForEvent(
       [&](const XEvent& e) {
         return e.type == ClientMessage && e.xclient.message_type == status &&
                static_cast<Window>(e.xclient.data.l[0]) == target;
       },
-      kStatusTimeoutMs, &ev);
+      timeoutMs, &ev);
+  // A busy target may answer after the wait: the answer is still due and a drop waits for it.
+  statusDue_ = !answered;
   if (!answered || !(ev.xclient.data.l[1] & 1)) return DROPEFFECT_NONE;
   // Version 2 and later name the action taken; earlier ones take copies.
   return EffectOf(static_cast<Atom>(ev.xclient.data.l[4]));
@@ -153,6 +161,7 @@ std::optional<DROPEFFECT> XdndSource::DragOver(const DragPayload& payload, POINT
     if (t->window) Enter(*t, payload, allowed);
   }
   if (!current_.window || uriList_.empty()) return DROPEFFECT_NONE;
+  allowed_ = allowed;
   lastStatus_ = SendPosition(screenPt, ChooseFileDropEffect(keyState, allowed)) & allowed;
   return lastStatus_;
 }
@@ -164,6 +173,8 @@ DROPEFFECT XdndSource::Drop(const DragPayload& payload, POINT screenPt, DWORD ke
   (void)screenPt;
   (void)keyState;
   if (!current_.window) return DROPEFFECT_NONE;
+  // Let go before the target answered the last position (it is slow, not refusing): its answer decides.
+  if (statusDue_) effect = lastStatus_ = AwaitStatus(kFinishTimeoutMs) & allowed_;
   if (effect == DROPEFFECT_NONE || lastStatus_ == DROPEFFECT_NONE) {
     Leave();
     return DROPEFFECT_NONE;
@@ -197,6 +208,7 @@ DROPEFFECT XdndSource::Drop(const DragPayload& payload, POINT screenPt, DWORD ke
   }
   current_ = Target{};
   lastStatus_ = DROPEFFECT_NONE;
+  statusDue_ = false;
   return done;
 }
 

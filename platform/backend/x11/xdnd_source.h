@@ -40,6 +40,8 @@ class XdndSource final : public ForeignDropTargets {
   void Enter(const Target& t, const DragPayload& payload, DROPEFFECT allowed);
   void Leave();
   DROPEFFECT SendPosition(POINT screenPt, DROPEFFECT wanted);
+  // Waits for the target's XdndStatus; its effect, DROPEFFECT_NONE when refused or not in time.
+  DROPEFFECT AwaitStatus(int timeoutMs);
   Atom ActionOf(DROPEFFECT e) const;
   DROPEFFECT EffectOf(Atom action) const;
 
@@ -47,6 +49,8 @@ class XdndSource final : public ForeignDropTargets {
   Target current_;
   std::string uriList_;
   DROPEFFECT lastStatus_ = DROPEFFECT_NONE;
+  DROPEFFECT allowed_ = DROPEFFECT_NONE;  // what the drag's source allows
+  bool statusDue_ = false;                // the last position has had no answer yet
 };
 
 }  // namespace platform::x11

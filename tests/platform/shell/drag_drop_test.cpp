@@ -525,9 +525,10 @@ class FakeForeignTargets : public platform::ForeignDropTargets {
   DROPEFFECT Drop(const platform::DragPayload& payload, POINT pt, DWORD, DROPEFFECT effect) override {
     if (auto content = platform::ReadDropFiles(payload.GetData(CF_HDROP))) names = content->names;
     dropPt = pt;
-    return effect;
+    return effect != DROPEFFECT_NONE ? effect : lateAnswer;
   }
   DROPEFFECT answer = DROPEFFECT_COPY;
+  DROPEFFECT lateAnswer = DROPEFFECT_NONE;  // what a target that had not answered says at the drop
   int overs = 0;
   int leaves = 0;
   HGLOBAL files;
@@ -590,6 +591,28 @@ TEST_F(DragDropTest, ALateForeignAnswerIsShownWithoutAMove) {
   EXPECT_EQ(world_.result, DROPEFFECT_LINK);
   platform::RefreshDragTarget();  // no drag runs: the message is ignored
   hl::PumpMessages();
+}
+
+// A slow program answers only after the button was let go: the drop is still offered to it, and
+// its answer is the drag's result; one that refuses leaves the drag without effect.
+TEST_F(DragDropTest, ADropBeforeTheForeignAnswerIsLeftToTheTarget) {
+  for (DROPEFFECT late : {DROPEFFECT_COPY, DROPEFFECT_NONE}) {
+    SCOPED_TRACE(late);
+    FakeForeignTargets foreign;
+    foreign.answer = DROPEFFECT_NONE;
+    foreign.lateAnswer = late;
+    platform::SetForeignDropTargets(&foreign);
+    BeginDrag();
+    Script({[&] { hl::MouseMove(POINT{900, 50}); }, [&] { hl::MouseUp(POINT{900, 50}); }});
+    hl::PumpMessages();
+    FinishScript();
+    platform::SetForeignDropTargets(nullptr);
+    ASSERT_TRUE(foreign.dropPt.has_value());
+    EXPECT_EQ(*foreign.dropPt, (POINT{900, 50}));
+    EXPECT_EQ(foreign.names, world_.files);
+    EXPECT_EQ(world_.result, late);
+    EXPECT_TRUE(world_.drops.empty());
+  }
 }
 
 TEST(DataSource, OwnsItsBlocks) {
