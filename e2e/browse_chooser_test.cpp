@@ -10,17 +10,17 @@ class BrowseChooser : public BrowseE2E {
   // Waits until the chooser is on the screen, ready for keys, and its windows are in the layout. The
   // pointer rests over it: without a window manager the keys go to the window under the pointer.
   void WaitForChooser() {
-    ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Open Folder"); }, 10000)) << "the folder chooser";
+    ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Open Folder"); }, kHangMs)) << "the folder chooser";
     Settle([](const LayoutReport& l) { return l.has("chooser-row") && l.has("chooser-ok"); });
     const POINT over = browser_->ToScreen(ProgramRun::Centre(layout_.at("chooser-list")));
     Xdotool({"mousemove", std::to_string(over.x), std::to_string(over.y)});
   }
   void WaitUntilClosed() {
-    ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Open Folder") == 0; }, 10000)) << "still open";
+    ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Open Folder") == 0; }, kHangMs)) << "still open";
   }
   // Waits for the browser to show `folder` with `entries` pictures.
   void ExpectShown(const std::string& folder, int entries) {
-    EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + folder, true) != 0; }, 10000))
+    EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + folder, true) != 0; }, kHangMs))
         << probe_->Title(browser_->Window());
     Settle([&](const LayoutReport& l) { return l.state->entries == entries; });
     EXPECT_EQ(layout_.state->entries, entries);

@@ -19,7 +19,7 @@ namespace {
 std::string OutputOf(const std::vector<std::string>& argv) {
   const std::string out = xtest::TempPath("desktop-output.txt");
   auto p = xtest::Process::Spawn(argv, out);
-  if (!p || p->Wait(15000) != 0) return "(" + argv[0] + " failed)";
+  if (!p || p->Wait(kHangMs) != 0) return "(" + argv[0] + " failed)";
   return xtest::ReadTextFile(out);
 }
 
@@ -52,7 +52,7 @@ class BrowseDesktop : public BrowseE2E {
     EXPECT_EQ(Xprop(w, "WM_NAME"), "WM_NAME(STRING) = \"" + title + "\"\n");
     EXPECT_EQ(Xprop(w, "_NET_WM_PID"), "_NET_WM_PID(CARDINAL) = " + std::to_string(browser_->pid()) + "\n");
     xtest::Window focus = 0;
-    EXPECT_TRUE(xtest::PollUntil([&] { return (focus = KeyboardWindow()) == w; }, 5000))
+    EXPECT_TRUE(xtest::PollUntil([&] { return (focus = KeyboardWindow()) == w; }, kHangMs))
         << "the keyboard is at " << focus << ", the dialog is " << w;
   }
 };
@@ -63,7 +63,7 @@ TEST_F(BrowseDesktop, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
   StartBrowser();
   // With no window manager the browser takes the keyboard itself.
   xtest::Window focus = 0;
-  EXPECT_TRUE(xtest::PollUntil([&] { return (focus = KeyboardWindow()) == browser_->Window(); }, 5000)) << focus;
+  EXPECT_TRUE(xtest::PollUntil([&] { return (focus = KeyboardWindow()) == browser_->Window(); }, kHangMs)) << focus;
   const std::vector<Thumb> thumbs = Thumbs(Shot());
   ASSERT_GE(thumbs.size(), 8u);
   ASSERT_TRUE(browser_->Click(ProgramRun::Centre(thumbs[1].box)));
@@ -82,7 +82,7 @@ TEST_F(BrowseDesktop, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(Keys({key}));
     xtest::Window menu = 0;
-    ASSERT_TRUE(xtest::PollUntil([&] { return (menu = MenuWindow()) != 0; }, 5000)) << "no menu opened";
+    ASSERT_TRUE(xtest::PollUntil([&] { return (menu = MenuWindow()) != 0; }, kHangMs)) << "no menu opened";
     const RECT at = probe_->ScreenRectOf(menu);
     browser_->KeepScreen(std::string("menu-") + key);
     // Below the middle of the picture, in its cell: not at the pointer, which rests in the screen's corner.
@@ -91,10 +91,10 @@ TEST_F(BrowseDesktop, ShiftF10AndTheMenuKeyOpenTheMenuAtTheCurrentItem) {
     EXPECT_LE(at.top, expected.y + (cell.bottom - cell.top) + 40);
     if (std::string(key) == "shift+F10") {
       ASSERT_TRUE(Keys({"Escape"}));
-      EXPECT_TRUE(xtest::PollUntil([&] { return MenuWindow() == 0; }, 5000)) << "Escape closes the menu";
+      EXPECT_TRUE(xtest::PollUntil([&] { return MenuWindow() == 0; }, kHangMs)) << "Escape closes the menu";
     } else {
       ASSERT_TRUE(Keys({"a"}));  // Select &all
-      EXPECT_TRUE(xtest::PollUntil([&] { return MenuWindow() == 0; }, 5000));
+      EXPECT_TRUE(xtest::PollUntil([&] { return MenuWindow() == 0; }, kHangMs));
       Settle([](const LayoutReport& l) { return l.state->selected == 12; });
     }
   }
@@ -109,16 +109,16 @@ TEST_F(BrowseDesktop, TheDeleteBoxIsAManagedDialogAnsweredWithNAndY) {
   PointerAway();
   const std::string first = folder_ + "/" + pictures_[static_cast<std::size_t>(thumbs[0].index)].name;
   ASSERT_TRUE(Keys({"Delete"}));
-  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Delete"); }, 10000)) << "the question";
+  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Delete"); }, kHangMs)) << "the question";
   browser_->KeepScreen("delete-box");
   ExpectManagedDialog("Delete");
   ASSERT_TRUE(Keys({"n"}));
-  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Delete") == 0; }, 5000)) << "N answers No";
+  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Delete") == 0; }, kHangMs)) << "N answers No";
   EXPECT_TRUE(std::filesystem::exists(first));
   // The keyboard is back at the browser: Delete asks again, and Y moves the file to the Trash.
-  ASSERT_TRUE(xtest::PollUntil([&] { return KeyboardWindow() == browser_->Window(); }, 5000));
+  ASSERT_TRUE(xtest::PollUntil([&] { return KeyboardWindow() == browser_->Window(); }, kHangMs));
   ASSERT_TRUE(Keys({"Delete"}));
-  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Delete"); }, 10000));
+  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Delete"); }, kHangMs));
   ASSERT_TRUE(Keys({"y"}));
   Settle([](const LayoutReport& l) { return l.state->entries == 5; });
   EXPECT_FALSE(std::filesystem::exists(first));
@@ -130,19 +130,19 @@ TEST_F(BrowseDesktop, TheFontDialogTakesTheKeyboardAndAnswersAltWithALabelsLette
   StartBrowser();
   ClickElement("font");
   PointerAway();
-  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Font"); }, 10000)) << "the font dialog";
+  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Font"); }, kHangMs)) << "the font dialog";
   ExpectManagedDialog("Font");
   // The family list has the keyboard first; Alt+S (the "&Size" label) gives it to the sizes: Down picks
   // the size after 9 points (12 pixels), 10 points (13 pixels), and the family stays.
   ASSERT_TRUE(Keys({"alt+s", "Down", "Return"}));
-  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, 10000)) << "the dialog closed";
+  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, kHangMs)) << "the dialog closed";
   const auto font_line = [&] {
     const std::string settings = SettingsText();
     const std::size_t at = settings.find("font=");
     return at == std::string::npos ? std::string() : settings.substr(at, settings.find('\n', at) - at);
   };
   std::string line;
-  EXPECT_TRUE(xtest::PollUntil([&] { return (line = font_line()) != "font=DejaVu Sans,12"; }, 5000)) << "the choice is saved";
+  EXPECT_TRUE(xtest::PollUntil([&] { return (line = font_line()) != "font=DejaVu Sans,12"; }, kHangMs)) << "the choice is saved";
   EXPECT_EQ(line, "font=DejaVu Sans,13");
 }
 
@@ -175,7 +175,7 @@ TEST_F(BrowseDesktop, ControlCCopiesTheSelectedFilesForFileManagers) {
     text += (text.empty() ? "" : "\n") + p;
   }
   std::string read;
-  EXPECT_TRUE(xtest::PollUntil([&] { return (read = Clipboard("text/uri-list")) == uris; }, 5000)) << read;
+  EXPECT_TRUE(xtest::PollUntil([&] { return (read = Clipboard("text/uri-list")) == uris; }, kHangMs)) << read;
   EXPECT_EQ(Clipboard("x-special/gnome-copied-files"), gnome);
   EXPECT_EQ(Clipboard("UTF8_STRING"), text);
 }

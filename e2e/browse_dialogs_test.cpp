@@ -16,17 +16,17 @@ TEST_F(BrowseE2E, AfterAFontIsChosenTheFontButtonLooksAsAtAFreshStart) {
   ClickElement("font");
   PointerAway();
   // The dialog has the keyboard: a family further down the list, and Enter for OK.
-  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Font"); }, 10000)) << "the font dialog";
+  ASSERT_TRUE(xtest::PollUntil([&] { return DialogShown("Font"); }, kHangMs)) << "the font dialog";
   ASSERT_TRUE(Keys({"Down", "Down", "Return"}));
-  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, 10000)) << "the dialog closed";
+  ASSERT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Font") == 0; }, kHangMs)) << "the dialog closed";
   Surface after = ShotAfter(before, "font-chosen");
   EXPECT_FALSE(SamePixels(before, View(), after, View())) << "the names are drawn in the chosen font";
-  ASSERT_TRUE(xtest::PollUntil([&] { return SettingsText().find("font=") != std::string::npos; }, 5000))
+  ASSERT_TRUE(xtest::PollUntil([&] { return SettingsText().find("font=") != std::string::npos; }, kHangMs))
       << SettingsText();
   // Started again with that font, the button looks the same: its label drawn once, no focus mark
   // across it.
   probe_->SendDeleteWindow(browser_->Window());
-  ASSERT_EQ(browser_->Wait(15000), 0) << browser_->Output();
+  ASSERT_EQ(browser_->Wait(kHangMs), 0) << browser_->Output();
   StartBrowser();
   Surface fresh = Shot("restarted");
   EXPECT_TRUE(SamePixels(after, button, fresh, button)) << "the Font button after the choice and after a restart";

@@ -56,14 +56,14 @@ TEST_F(BrowseDrops, AFolderDroppedOnTheWindowIsOpened) {
   auto mover = DragWithPointer(source, browser_->ToScreen(ProgramRun::Centre(layout_.at("status"))));
   ASSERT_TRUE(mover);
   Settle([](const LayoutReport& l) { return l.state->entries == 12; });
-  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + other) != 0; }, 5000))
+  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + other) != 0; }, kHangMs))
       << probe_->Title(browser_->Window());
   pictures_ = others;
   Surface shot = Shot("other-folder");
   std::vector<Thumb> thumbs = Thumbs(shot);
   ASSERT_GE(thumbs.size(), 4u) << "the new folder's pictures";
   for (std::size_t i = 0; i < thumbs.size(); ++i) EXPECT_EQ(thumbs[i].index, static_cast<int>(i));
-  ASSERT_TRUE(xtest::PollUntil([&] { return !LinesOf(ReadTextFile(out), "end").empty(); }, 10000)) << ReadTextFile(out);
+  ASSERT_TRUE(xtest::PollUntil([&] { return !LinesOf(ReadTextFile(out), "end").empty(); }, kHangMs)) << ReadTextFile(out);
   EXPECT_EQ(LinesOf(ReadTextFile(out), "end").front(), "GDK_ACTION_COPY");
 }
 
@@ -79,7 +79,7 @@ TEST_F(BrowseDrops, AFileDroppedOnTheToolRowOpensItsFolder) {
   auto mover = DragWithPointer(source, browser_->ToScreen(ProgramRun::Centre(layout_.at("fields"))));
   ASSERT_TRUE(mover);
   Settle([](const LayoutReport& l) { return l.state->entries == 7; });
-  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + other) != 0; }, 5000))
+  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - " + other) != 0; }, kHangMs))
       << probe_->Title(browser_->Window());
   EXPECT_EQ(layout_.state->entries, 7);
   browser_->KeepScreen("file-folder");
@@ -98,14 +98,14 @@ TEST_F(BrowseDrops, AThumbnailDraggedOutArrivesAtAGtkProgramAsItsFile) {
 
   auto mover = DragWithPointer(browser_->ToScreen(on), target);
   ASSERT_TRUE(mover);
-  ASSERT_TRUE(xtest::PollUntil([&] { return !LinesOf(ReadTextFile(out), "action").empty(); }, 15000))
+  ASSERT_TRUE(xtest::PollUntil([&] { return !LinesOf(ReadTextFile(out), "action").empty(); }, kHangMs))
       << ReadTextFile(out);
   EXPECT_EQ(LinesOf(ReadTextFile(out), "path"), std::vector<std::string>{folder_ + "/" + pictures_[3].name});
   std::vector<std::string> uris = LinesOf(ReadTextFile(out), "uri");
   ASSERT_EQ(uris.size(), 1u);
   EXPECT_EQ(uris[0], "file://" + folder_ + "/" + pictures_[3].name);
   EXPECT_EQ(LinesOf(ReadTextFile(out), "action").front(), "GDK_ACTION_COPY");
-  mover->Wait(5000);
+  mover->Wait(kHangMs);
   // The press selected the picture dragged; the status counts it.
   Settle([](const LayoutReport& l) { return l.state->selected == 1; });
   browser_->KeepScreen("after-drag-out");

@@ -17,14 +17,14 @@ class BrowseExit : public BrowseE2E {
   }
   void CloseCleanly() {
     probe_->SendDeleteWindow(browser_->Window());
-    EXPECT_EQ(browser_->Wait(15000), 0) << browser_->Output();
+    EXPECT_EQ(browser_->Wait(kHangMs), 0) << browser_->Output();
   }
   void Xdo(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     auto run = xtest::Process::Spawn(argv);
     ASSERT_TRUE(run);
-    run->Wait(10000);
+    run->Wait(kHangMs);
   }
   POINT ThumbOnScreen(int k) {
     Surface shot = Shot();

@@ -31,7 +31,7 @@ void BrowseE2E::TearDown() {
   if (browser_ && browser_->Running()) {
     if (HasFailure()) browser_->KeepScreen("failure");
     probe_->SendDeleteWindow(browser_->Window());
-    browser_->Wait(10000);
+    browser_->Wait(kHangMs);
   }
   if (HasFailure() && browser_) {
     std::cerr << "layout report:\n" << xtest::ReadTextFile(home_->layout_file()) << "settings:\n" << SettingsText()
@@ -87,7 +87,7 @@ Surface BrowseE2E::ShotWhen(const std::function<bool(const Surface&)>& wanted, c
         last = browser_->SettledShot(View());
         return last && wanted(*last);
       },
-      15000);
+      kHangMs);
   EXPECT_TRUE(ok) << "the screen did not show what was wanted (kept as failure-*.png, the client area read as "
                   << "failure-*-read.png)";
   if (!keep_as.empty() || !ok) browser_->KeepScreen(ok ? keep_as : "failure-" + keep_as);

@@ -38,7 +38,7 @@ class BrowseE2E : public ::testing::Test {
   // The screen of the client area once the view has stopped changing.
   Surface Shot(const std::string& keep_as = {});
   // The first settled screen for which `wanted` holds (an action's effect arrives some time after
-  // the action); fails the test when none comes within 15 s, answering the last one.
+  // the action); fails the test when none comes within kHangMs, answering the last one.
   Surface ShotWhen(const std::function<bool(const Surface&)>& wanted, const std::string& keep_as = {});
   // The first settled screen whose view differs from `before`'s.
   Surface ShotAfter(const Surface& before, const std::string& keep_as = {});

@@ -71,7 +71,7 @@ TEST_F(BrowseHiDpi, TheWindowIsTwiceItsLogicalSizeWithThumbnailsAndTextAtTheScre
         device = browser_->ScreenRect();
         return device.right - device.left == 2 * status.right && device.bottom - device.top == 2 * status.bottom;
       },
-      5000))
+      kHangMs))
       << "the X window is " << device.right - device.left << " x " << device.bottom - device.top << ", the client "
       << status.right << " x " << status.bottom;
 
@@ -89,7 +89,7 @@ TEST_F(BrowseHiDpi, TheWindowIsTwiceItsLogicalSizeWithThumbnailsAndTextAtTheScre
           if (!b || b->width() != 192 || b->height() != 144 || b->fill() < 0.99) return false;
         return true;
       },
-      15000));
+      kHangMs));
   browser_->KeepScreen("xft-dpi-192");
 
   // The contents title in the control's title band: text with detail finer than a logical pixel.

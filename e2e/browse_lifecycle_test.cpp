@@ -18,8 +18,8 @@ TEST_F(BrowseE2E, ClosingTheWindowEndsTheProgramAndTheNextStartKeepsTheChoices) 
   Settle([](const LayoutReport& l) { return l.at("control").right == 760; });
 
   probe_->SendDeleteWindow(browser_->Window());
-  EXPECT_EQ(browser_->Wait(15000), 0) << browser_->Output();
-  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - ", true) == 0; }, 5000))
+  EXPECT_EQ(browser_->Wait(kHangMs), 0) << browser_->Output();
+  EXPECT_TRUE(xtest::PollUntil([&] { return probe_->FindByTitle("Mosaro - ", true) == 0; }, kHangMs))
       << "the window is gone";
   std::string ini = SettingsText();
   EXPECT_NE(ini.find("mode=3\n"), std::string::npos) << ini;
@@ -62,7 +62,7 @@ TEST(BrowseStart, WithoutADisplayTheBrowserSaysWhy) {
     argv.push_back(program);
     auto run = xtest::Process::Spawn(argv, out);
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->Wait(20000), 1);
+    EXPECT_EQ(run->Wait(kHangMs), 1);
     const std::string text = xtest::ReadTextFile(out);
     EXPECT_NE(text.find("mosaro-browse: " + c.said), std::string::npos) << text;
   }

@@ -47,9 +47,11 @@ TEST_P(BrowseResize, AResizedWindowLooksLikeAFreshStartAtThatSize) {
   Shot("before");
 
   probe_->Resize(browser_->Window(), c.to_w, c.to_h);
+  // The control places its scroll bar when it paints: along its new edge, inside it.
   Settle([&](const LayoutReport& l) {
-    return l.at("control").right == c.to_w && l.at("status").bottom == c.to_h &&
-           (l.at("scrollbar").right >= l.at("control").right - 2 || l.at("scrollbar").bottom >= l.at("control").bottom - 2);
+    const RECT control = l.at("control"), bar = l.at("scrollbar");
+    return control.right == c.to_w && l.at("status").bottom == c.to_h && bar.right <= control.right &&
+           bar.bottom <= control.bottom && (bar.right >= control.right - 2 || bar.bottom >= control.bottom - 2);
   });
   std::optional<Surface> resized = browser_->SettledShot();
   ASSERT_TRUE(resized) << "the resized window kept changing";
@@ -57,7 +59,7 @@ TEST_P(BrowseResize, AResizedWindowLooksLikeAFreshStartAtThatSize) {
 
   // Closed, the browser keeps its new size; started again it comes up at that size.
   probe_->SendDeleteWindow(browser_->Window());
-  ASSERT_EQ(browser_->Wait(15000), 0) << browser_->Output();
+  ASSERT_EQ(browser_->Wait(kHangMs), 0) << browser_->Output();
   StartBrowser();
   ASSERT_EQ(layout_.at("control").right, c.to_w);
   ASSERT_EQ(layout_.at("status").bottom, c.to_h);

@@ -41,11 +41,11 @@ TEST_P(BrowseSizeKept, TheSizeChosenInTheSizeBarIsWrittenAndShownAgain) {
   // Written after a short pause, without closing the window.
   EXPECT_TRUE(xtest::PollUntil([&] { return SettingsText().find("size=" + std::to_string(c.percent) + "\n") !=
                                             std::string::npos; },
-                               5000))
+                               kHangMs))
       << SettingsText();
 
   probe_->SendDeleteWindow(browser_->Window());
-  ASSERT_EQ(browser_->Wait(15000), 0) << browser_->Output();
+  ASSERT_EQ(browser_->Wait(kHangMs), 0) << browser_->Output();
   EXPECT_NE(SettingsText().find("size=" + std::to_string(c.percent) + "\n"), std::string::npos) << SettingsText();
 
   StartBrowser();
@@ -129,7 +129,7 @@ TEST_F(BrowseE2E, ControlWithPlusMinusOrTheWheelStepsTheThumbnailSize) {
     ASSERT_EQ(Xdotool(step.xdotool), 0);
     EXPECT_TRUE(xtest::PollUntil([&] { return SettingsText().find("size=" + std::to_string(step.percent) + "\n") !=
                                               std::string::npos; },
-                                 5000))
+                                 kHangMs))
         << SettingsText();
   }
   PointerAway();

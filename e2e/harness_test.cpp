@@ -34,10 +34,10 @@ TEST(E2EHarness, StandInIsFoundClickedResizedAndClosed) {
   ASSERT_TRUE(run->Click(ProgramRun::Centre(control)));
   ASSERT_TRUE(run->Click(ProgramRun::Centre(status)));
   ASSERT_TRUE(run->Click(POINT{control.left + 3, control.bottom - 3}));
-  EXPECT_TRUE(run->WaitForLayout([](const LayoutReport& l) { return l.state->selected == 2; }, 10000));
+  EXPECT_TRUE(run->WaitForLayout([](const LayoutReport& l) { return l.state->selected == 2; }, kHangMs));
 
   probe.Resize(run->Window(), 1100, 700);
-  layout = run->WaitForLayout([](const LayoutReport& l) { return l.at("control").right == 1100; }, 10000);
+  layout = run->WaitForLayout([](const LayoutReport& l) { return l.at("control").right == 1100; }, kHangMs);
   ASSERT_TRUE(layout);
   shot = run->SettledShot();
   ASSERT_TRUE(shot);
@@ -49,7 +49,7 @@ TEST(E2EHarness, StandInIsFoundClickedResizedAndClosed) {
   run->KeepScreen("resized");
 
   probe.SendDeleteWindow(run->Window());
-  EXPECT_EQ(run->Wait(10000), 0);
+  EXPECT_EQ(run->Wait(kHangMs), 0);
 }
 
 TEST(E2EHarness, LayoutReportLines) {

@@ -71,18 +71,28 @@ bool ProgramRun::Click(POINT client, int button, int repeat) {
 }
 
 std::optional<Surface> ProgramRun::SettledShot(const RECT& watched, int timeout_ms) {
+  // A shot is taken as what the program has presented when the program reported, before it and
+  // after it, the same report with nothing left to draw (it reports that once every window of it has
+  // painted, and a paint puts its pixels on the screen), and the shot before it, taken while that
+  // report held too, shows the same pixels. The report may have changed (a paint, a new layout) just
+  // after the pixels were read; then the reads start over.
   std::optional<Surface> last, now;
+  std::string report_then;
   bool ok = xtest::PollUntil(
       [&] {
         now = probe_.Capture(ScreenRect());
+        std::string report = xtest::ReadTextFile(layout_file_);
         if (!now) return false;
         RECT area = watched.right > watched.left ? ClipTo(*now, watched) : now->Bounds();
-        bool same = last && now->Width() == last->Width() && now->Height() == last->Height() &&
-                    SamePixels(*now, area, *last, area);
+        const LayoutReport parsed = ParseLayoutReport(report);
+        const bool drawn = !parsed.state || parsed.settled();
+        bool same = last && drawn && report == report_then && now->Width() == last->Width() &&
+                    now->Height() == last->Height() && SamePixels(*now, area, *last, area);
         last = std::move(now);
+        report_then = std::move(report);
         return same;
       },
-      timeout_ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); });
+      timeout_ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
   if (!ok) return std::nullopt;
   return last;
 }

@@ -16,6 +16,10 @@
 
 namespace e2e {
 
+// How long the tests wait for something a program does before they give up. It only bounds a hang:
+// under a loaded machine (the whole suite at once) what takes milliseconds may take seconds.
+constexpr int kHangMs = 30000;
+
 // The folder the screenshots of the tests are kept in (in the build tree).
 std::string ShotFolder();
 
@@ -36,7 +40,7 @@ class ProgramRun {
   // Waits until the layout report is settled and `done` holds for it; nullopt when that does not
   // come in time or the program ends first (layout() is then the last report read).
   std::optional<LayoutReport> WaitForLayout(const std::function<bool(const LayoutReport&)>& done = {},
-                                            int timeout_ms = 30000);
+                                            int timeout_ms = kHangMs);
   const LayoutReport& layout() const { return layout_; }
 
   // The program's top-level X window (found by its title; 0 while there is none).
@@ -49,10 +53,11 @@ class ProgramRun {
   // The middle of a reported element.
   static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-  // The client area once `watched` (client coordinates; empty: all of it) has stopped changing, two
-  // reads 80 ms apart alike (a blinking caret elsewhere does not matter); nullopt when it kept
-  // changing for timeout_ms or could not be read.
-  std::optional<Surface> SettledShot(const RECT& watched = {}, int timeout_ms = 10000);
+  // The client area as the program has presented it: two reads 100 ms apart alike in `watched`
+  // (client coordinates; empty: all of it; a blinking caret elsewhere does not matter), each read
+  // while the layout report held still with nothing left to draw. nullopt when that did not come
+  // within timeout_ms (a bound for a hang, not a speed check) or the screen could not be read.
+  std::optional<Surface> SettledShot(const RECT& watched = {}, int timeout_ms = kHangMs);
   // Keeps a screenshot of the whole screen as <test name>-<name>.png in the shot folder; answers its path.
   std::string KeepScreen(const std::string& name);
   // The same for a shot read before.

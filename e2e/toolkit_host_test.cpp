@@ -69,7 +69,7 @@ class ToolkitHostE2E : public ::testing::TestWithParam<ToolkitHost> {
     if (host_ && host_->Running()) {
       if (HasFailure()) host_->KeepScreen("failure");
       probe_->SendDeleteWindow(host_->Window());
-      const int status = host_->Wait(10000);
+      const int status = host_->Wait(kHangMs);
       EXPECT_EQ(status, 0) << "the host did not end cleanly on close";
     }
     if (HasFailure() && host_)
@@ -150,7 +150,7 @@ TEST_P(ToolkitHostE2E, ShowsSelectsTypesSwitchesModesAndResizes) {
         auto now = host_->SettledShot(ViewOf(l));
         return now && !SamePixels(*now, ViewOf(l), before, ViewOf(l));
       },
-      15000);
+      kHangMs);
   EXPECT_TRUE(redrawn) << "the view looks as it did in mode 1";
   host_->KeepScreen("mode-3");
 

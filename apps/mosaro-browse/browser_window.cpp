@@ -471,7 +471,7 @@ ViewState BrowserWindow::view_state() {
                    .selected = control.GetSelCount(),
                    .mode = m_session->view().display_mode,
                    .arrange = m_session->view().arrange_mode,
-                   .pending = m_session->pending()};
+                   .pending = m_session->pending() || paint_due_in_tree(m_hwnd)};
 }
 
 void BrowserWindow::watch() {

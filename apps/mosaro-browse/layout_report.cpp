@@ -15,6 +15,22 @@ RECT rect_in_client_of(HWND window, HWND other) {
   return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+bool paint_due_in_tree(HWND window) {
+  RECT invalid{};
+  if (GetUpdateRect(window, &invalid, FALSE)) return true;
+  bool due = false;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM found) -> BOOL {
+        RECT r{};
+        if (!IsWindowVisible(child) || !GetUpdateRect(child, &r, FALSE)) return TRUE;
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&due));
+  return due;
+}
+
 LayoutReport::LayoutReport(std::string path) : m_path(std::move(path)) {}
 
 LayoutReport LayoutReport::from_environment() {

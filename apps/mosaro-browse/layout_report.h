@@ -1,7 +1,8 @@
 // The layout file for tools that drive the browser from outside (the end-to-end tests): when
 // MOSARO_BROWSE_LAYOUT names a file, it holds one line "NAME X Y W H" per element, in client
 // coordinates of the top-level window, and a line "state entries=N selected=M mode=D arrange=A
-// pending=0|1". The file is replaced atomically after every layout and whenever the state changes.
+// pending=0|1" (1 while the session has work left or a window of the browser has yet to paint). The
+// file is replaced atomically after every layout and whenever the state changes.
 #pragma once
 
 #include <string>
@@ -31,6 +32,9 @@ struct ViewState {
 
 // A window's rectangle in the client coordinates of another window.
 RECT rect_in_client_of(HWND window, HWND other);
+// Whether the window or one of its descendants still has something to paint: until all have
+// painted (and so put their pixels on the screen), the screen does not show the reported layout.
+bool paint_due_in_tree(HWND window);
 
 class LayoutReport {
  public:
