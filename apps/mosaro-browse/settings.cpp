@@ -87,9 +87,7 @@ Settings settings_from(const platform::IniFile& ini) {
 host::ViewSettings default_view() {
   host::ViewSettings view;
   view.show_flags = SHOW_THUMBS | SHOW_NAME | SHOW_SIZE | SHOW_DATE | SHOW_DIMS;
-  // At 100 percent a cell's text is as wide as the thumbnail (160 pixels): in this face and size the
-  // widest date ("12/28/26 10:58:58 PM") and four digits a side ("8256x5504x24(RGB)") fit whole.
-  view.font = host::FontChoice{.family = "DejaVu Sans", .height = 13, .bold = false};
+  view.font = host::whole_lines_font();
   return view;
 }
 

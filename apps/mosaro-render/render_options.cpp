@@ -108,6 +108,7 @@ host::Result<std::vector<std::pair<LONG, LONG>>> parse_selection(const std::stri
 
 host::Result<RenderOptions> parse_render_options(const std::vector<std::string>& args) {
   RenderOptions out;
+  out.view.font = host::whole_lines_font();  // the browser's default look
   Arguments in(args);
   bool options_done = false;
   while (in.more()) {

@@ -22,6 +22,11 @@ struct FontChoice {
   friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
+// The programs' default item font: at 100 percent a cell's text is as wide as the thumbnail (160 pixels),
+// and in this face and size the widest date ("12/28/26 10:58:58 PM") and four digits a side
+// ("8256x5504x24(RGB)") fit whole, where the control's own bold font cuts them.
+inline FontChoice whole_lines_font() { return FontChoice{.family = "DejaVu Sans", .height = 13, .bold = false}; }
+
 inline constexpr int kControlColourCount = 5;  // background, text, selected text, marked, dimmed
 
 struct ViewSettings {
