@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "apps/mosaro-browse/browser_window.h"
+#include "apps/mosaro-browse/window_text.h"
 #include "host/link/sort_order.h"
 #include "host/path_text.h"
 #include "platform/controls/api.h"
@@ -27,14 +28,6 @@ struct Chooser {
   const std::function<void(HWND)>* shown;
   std::optional<std::string> answer;
 };
-
-std::string item_text(HWND dialog, int id) {
-  const HWND w = GetDlgItem(dialog, id);
-  std::string text(static_cast<std::size_t>(GetWindowTextLength(w)) + 1, '\0');
-  const int n = GetWindowText(w, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(n, 0)));
-  return text;
-}
 
 void say(HWND dialog, const std::string& message) { SetDlgItemText(dialog, kChooserMessageId, message.c_str()); }
 
@@ -78,7 +71,7 @@ void go_into_selected(HWND dialog, Chooser& c) {
 
 // The folder the edit names (relative to the listed one), when it is one: the answer.
 void accept(HWND dialog, Chooser& c) {
-  const std::string typed = item_text(dialog, kChooserPathId);
+  const std::string typed = window_text(GetDlgItem(dialog, kChooserPathId));
   std::string path = typed == c.edit_shown ? c.edit_path : typed;
   if (path.empty()) {
     say(dialog, "Name a folder");

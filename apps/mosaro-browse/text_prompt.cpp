@@ -1,7 +1,6 @@
 #include "apps/mosaro-browse/text_prompt.h"
 
-#include <vector>
-
+#include "apps/mosaro-browse/window_text.h"
 #include "platform/controls/api.h"
 #include "platform/controls/dialog.h"
 #include "platform/window/api.h"
@@ -21,13 +20,6 @@ std::string trimmed(std::string s) {
   return s.substr(first, last - first + 1);
 }
 
-std::string edit_text(HWND dialog) {
-  const HWND edit = GetDlgItem(dialog, kPromptEditId);
-  std::vector<char> buffer(static_cast<std::size_t>(GetWindowTextLength(edit)) + 1, '\0');
-  GetWindowText(edit, buffer.data(), static_cast<int>(buffer.size()));
-  return buffer.data();
-}
-
 INT_PTR CALLBACK PromptProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<PromptState*>(GetWindowLongPtr(dialog, DWLP_USER));
   switch (msg) {
@@ -44,7 +36,7 @@ INT_PTR CALLBACK PromptProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (state == nullptr) return FALSE;
       if (LOWORD(wp) == IDOK) {
-        state->answer = trimmed(edit_text(dialog));
+        state->answer = trimmed(window_text(GetDlgItem(dialog, kPromptEditId)));
         EndDialog(dialog, IDOK);
         return TRUE;
       }

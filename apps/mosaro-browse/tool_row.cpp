@@ -5,6 +5,7 @@
 #include "apps/mosaro-browse/settings.h"
 #include "apps/mosaro-browse/show_fields.h"
 #include "apps/mosaro-browse/view_buttons.h"
+#include "apps/mosaro-browse/window_text.h"
 #include "platform/accessibility/api.h"
 #include "platform/controls/api.h"
 #include "platform/gdi/api.h"
@@ -148,12 +149,7 @@ void ToolRow::show(const ToolState& state) {
   SetWindowText(m_arrange, state.arrange == 0 ? "Columns" : "Rows");
 }
 
-std::string ToolRow::typed_folder() const {
-  std::string text(static_cast<std::size_t>(GetWindowTextLength(m_folder)) + 1, '\0');
-  const int n = GetWindowText(m_folder, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max(n, 0)));
-  return text;
-}
+std::string ToolRow::typed_folder() const { return window_text(m_folder); }
 
 HWND ToolRow::window(int id) const { return GetDlgItem(m_parent, id); }
 

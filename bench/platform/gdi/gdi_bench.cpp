@@ -47,8 +47,9 @@ struct Canvas {
   }
 };
 
-void BM_DrawTextLabelWithEllipsis(benchmark::State& state) {
-  Canvas c(200, 40);
+// A cell's label cut with an ellipsis, on a bitmap of the given scale (glyphs at scale times the size).
+void DrawTextLabel(benchmark::State& state, int scale) {
+  Canvas c(200, 40, scale);
   SelectObject(c.dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(c.dc, TRANSPARENT);
   const char* name = "a rather long file name of a holiday picture 0042.jpg";
@@ -59,6 +60,8 @@ void BM_DrawTextLabelWithEllipsis(benchmark::State& state) {
   }
   SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
+
+void BM_DrawTextLabelWithEllipsis(benchmark::State& state) { DrawTextLabel(state, 1); }
 BENCHMARK(BM_DrawTextLabelWithEllipsis);
 
 void BM_DrawTextWordBreak(benchmark::State& state) {
@@ -128,20 +131,8 @@ void BM_FocusRect(benchmark::State& state) {
 }
 BENCHMARK(BM_FocusRect);
 
-// The label of BM_DrawTextLabelWithEllipsis on a bitmap of the scale (argument): glyphs at scale
-// times the size.
-void BM_DrawTextLabelAtScale(benchmark::State& state) {
-  Canvas c(200, 40, static_cast<int>(state.range(0)));
-  SelectObject(c.dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(c.dc, TRANSPARENT);
-  const char* name = "a rather long file name of a holiday picture 0042.jpg";
-  AllocationsPerIteration allocs(state);
-  for (auto _ : state) {
-    RECT r{0, 0, 96, 16};
-    benchmark::DoNotOptimize(DrawText(c.dc, name, -1, &r, DT_CENTER | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS));
-  }
-  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
-}
+// The same label on a bitmap of the scale (argument).
+void BM_DrawTextLabelAtScale(benchmark::State& state) { DrawTextLabel(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_DrawTextLabelAtScale)->Arg(1)->Arg(2)->Arg(3);
 
 // A detail row's lines: a dotted and a solid line across a 400-pixel row, and a short separator.
