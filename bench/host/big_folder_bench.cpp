@@ -190,10 +190,15 @@ int main() {
   // The longest message (on the clock and in the window thread's processor time) and which it was.
   struct Longest {
     double wall = 0, cpu = 0;
-    std::string kind;
+    std::string kind, cpu_kind;
     std::size_t messages = 0;
+    std::size_t over_10ms = 0, cpu_over_5ms = 0;  // messages longer than that on the clock, in processor time
   };
-  std::map<std::string, std::pair<double, std::size_t>> kinds;  // longest and count of each kind
+  struct KindFigures {
+    double wall = 0, cpu = 0;  // the longest on the clock and in processor time
+    std::size_t count = 0;
+  };
+  std::map<std::string, KindFigures> kinds;
   // A program's message loop until done() holds once the queue is empty; after() runs after each message.
   const auto run_loop = [&](Longest& longest, const std::function<void()>& after, const std::function<bool()>& done) {
     for (;;) {
@@ -211,15 +216,23 @@ int main() {
       }
       DispatchMessage(&msg);
       const double took = seconds_since(begin);
-      longest.cpu = std::max(longest.cpu, thread_seconds() - begin_cpu);
-      auto& [kind_longest, kind_count] = kinds[kind_of(msg, g_probes.view)];
-      kind_longest = std::max(kind_longest, took);
-      ++kind_count;
+      const double cpu = thread_seconds() - begin_cpu;
+      const std::string kind = kind_of(msg, g_probes.view);
+      KindFigures& figures = kinds[kind];
+      figures.wall = std::max(figures.wall, took);
+      figures.cpu = std::max(figures.cpu, cpu);
+      ++figures.count;
       if (took > longest.wall) {
         longest.wall = took;
-        longest.kind = kind_of(msg, g_probes.view);
+        longest.kind = kind;
+      }
+      if (cpu > longest.cpu) {
+        longest.cpu = cpu;
+        longest.cpu_kind = kind;
       }
       ++longest.messages;
+      longest.over_10ms += took > 0.010 ? 1 : 0;
+      longest.cpu_over_5ms += cpu > 0.005 ? 1 : 0;
       after();
     }
   };
@@ -266,17 +279,22 @@ int main() {
   std::printf("last thumbnail                %.2f s (%.0f thumbnails/s)\n", last, double(count) / last);
   std::printf("longest window-thread message %.1f ms (of %zu messages): %s\n", longest.wall * 1000,
               longest.messages, longest.kind.c_str());
-  std::printf("longest processor time of one  %.1f ms (the window thread's own)\n", longest.cpu * 1000);
+  std::printf("longest processor time of one  %.1f ms (the window thread's own): %s\n", longest.cpu * 1000,
+              longest.cpu_kind.c_str());
+  std::printf("messages over 10 ms           %zu on the clock; %zu over 5 ms of processor time\n", longest.over_10ms,
+              longest.cpu_over_5ms);
   std::printf("longest wait of posted input  %.1f ms (%zu probes, one each 10 ms)\n", g_probes.longest_input * 1000,
               g_probes.handled);
   std::printf("longest wait for a paint      %.1f ms (a corner of the view invalidated by each probe)\n",
               g_probes.longest_paint * 1000);
   for (const auto& [kind, figures] : kinds) {
-    std::printf("  %-40s longest %8.1f ms, %zu messages\n", kind.c_str(), figures.first * 1000, figures.second);
+    std::printf("  %-40s longest %8.1f ms, processor %6.1f ms, %zu messages\n", kind.c_str(), figures.wall * 1000,
+                figures.cpu * 1000, figures.count);
   }
   std::printf("sort by size                  %.1f ms in the call, all re-inserted after %.2f s; longest message\n"
-              "                              meanwhile %.1f ms (%.1f ms processor time): %s\n",
-              sort_call * 1000, resorted, resort.wall * 1000, resort.cpu * 1000, resort.kind.c_str());
+              "                              meanwhile %.1f ms (%.1f ms processor time: %s): %s\n",
+              sort_call * 1000, resorted, resort.wall * 1000, resort.cpu * 1000, resort.cpu_kind.c_str(),
+              resort.kind.c_str());
   std::printf("RSS per entry                 %.0f bytes after the scan, %.0f at the end (%.0f MB in all)\n",
               double(rss_scanned - rss_before) / double(count), double(rss_end - rss_before) / double(count),
               double(rss_end) / 1e6);
