@@ -1,5 +1,6 @@
 #include "platform/gdi/window_surfaces.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/backend/headless/screen.h"
@@ -140,7 +141,8 @@ class WindowSurfaceProvider : public SurfaceProvider {
     OffsetRect(&sc, base.x, base.y);
     OffsetRect(&cl, base.x, base.y);
     // Pixels of the scroll rectangle move by (dx, dy); only destinations inside both rectangles
-    // change. Rows are copied through a buffer, so any overlap is safe.
+    // change. Rows are moved in place, in the order that reads each source row before it is
+    // overwritten (from the bottom when moving down), and within a row as one overlapping move.
     RECT dst = Intersection(sc, bounds);
     OffsetRect(&dst, dx, dy);
     dst = Intersection(Intersection(dst, sc), Intersection(cl, bounds));
@@ -150,14 +152,13 @@ class WindowSurfaceProvider : public SurfaceProvider {
     dst = RECT{dst.left * k, dst.top * k, dst.right * k, dst.bottom * k};
     dx *= k;
     dy *= k;
-    int w = dst.right - dst.left;
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * (dst.bottom - dst.top));
-    for (int y = dst.top; y < dst.bottom; ++y)
-      std::copy(s.Row(y - dy) + (dst.left - dx), s.Row(y - dy) + (dst.left - dx) + w,
-                rows.begin() + static_cast<std::ptrdiff_t>(y - dst.top) * w);
-    for (int y = dst.top; y < dst.bottom; ++y)
-      std::copy(rows.begin() + static_cast<std::ptrdiff_t>(y - dst.top) * w,
-                rows.begin() + static_cast<std::ptrdiff_t>(y - dst.top + 1) * w, s.Row(y) + dst.left);
+    const std::size_t bytes = static_cast<std::size_t>(dst.right - dst.left) * sizeof(std::uint32_t);
+    auto moveRow = [&](int y) { std::memmove(s.Row(y) + dst.left, s.Row(y - dy) + (dst.left - dx), bytes); };
+    if (dy > 0) {
+      for (int y = dst.bottom - 1; y >= dst.top; --y) moveRow(y);
+    } else {
+      for (int y = dst.top; y < dst.bottom; ++y) moveRow(y);
+    }
   }
 
   void WindowResized(HWND hwnd, int width, int height) override {

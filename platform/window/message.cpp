@@ -85,21 +85,24 @@ void MergeIncoming(Queue& q) {
   for (std::function<void()>& task : tasks) task();
 }
 
+// (The walk below reaches a window only through visible ancestors, so it is visible itself when
+// its own style says so.)
 bool NeedsPaint(const Window& w) {
-  if (w.redrawOff || w.destroying || !IsEffectivelyVisible(w) || w.iconic) return false;
+  if (w.redrawOff || w.destroying || w.iconic) return false;
   if (!w.update.IsEmpty() || w.internalPaint) return true;
   return w.ncPaint;
 }
 
+// The first visible window from hwnd down, in z order, that needs painting and passes the filter.
+// Nothing here changes the tree, so the children are walked where they are.
 HWND FindPaintWindow(HWND hwnd, HWND filter) {
-  Window* w = Find(hwnd, true);
+  const Window* w = Find(hwnd, true);
   if (!w) return HWND();
   if (!IsDesktop(hwnd)) {
     if (!(w->style & WS_VISIBLE)) return HWND();
     if (NeedsPaint(*w) && WindowMatches(hwnd, filter)) return hwnd;
   }
-  std::vector<HWND> kids = w->children;
-  for (HWND c : kids)
+  for (HWND c : w->children)
     if (HWND found = FindPaintWindow(c, filter)) return found;
   return HWND();
 }

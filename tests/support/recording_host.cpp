@@ -1,6 +1,7 @@
 #include "tests/support/recording_host.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <sstream>
 
@@ -35,6 +36,7 @@ LONG Sign(T a, T b) {
 
 }  // namespace
 
+static_assert(std::size(kOpNames) == kHostOpCount);
 std::string_view HostOpName(HostOp op) { return kOpNames[static_cast<int>(op)]; }
 
 std::string HostCall::Describe() const {
@@ -148,13 +150,12 @@ std::vector<HostCall> RecordingHost::CallsOf(HostOp op) const {
 }
 
 std::size_t RecordingHost::CountOf(HostOp op) const {
-  auto it = m_counts.find(op);
-  return it == m_counts.end() ? 0 : it->second;
+  return m_counts[static_cast<std::size_t>(op)];
 }
 
 void RecordingHost::ClearCalls() {
   m_calls.clear();
-  m_counts.clear();
+  m_counts.fill(0);
 }
 
 std::string RecordingHost::ViolationText() const {
@@ -163,11 +164,18 @@ std::string RecordingHost::ViolationText() const {
   return out;
 }
 
-HostCall& RecordingHost::Log(HostOp op, std::vector<LONG> args, std::string text) {
-  ++m_counts[op];
-  m_lastCall = HostCall{op, std::move(args), std::move(text)};
+// The last call is kept in place, its buffers reused: a host that does not record allocates
+// nothing per call.
+void RecordingHost::Log(HostOp op, std::span<const LONG> args, std::string_view text) {
+  ++m_counts[static_cast<std::size_t>(op)];
+  m_lastCall.op = op;
+  m_lastCall.args.assign(args.begin(), args.end());
+  m_lastCall.text.assign(text);
   if (m_recording) m_calls.push_back(m_lastCall);
-  return m_lastCall;
+}
+
+void RecordingHost::Log(HostOp op, std::initializer_list<LONG> args, std::string_view text) {
+  Log(op, std::span<const LONG>(args.begin(), args.size()), text);
 }
 
 void RecordingHost::Finish() {
@@ -225,7 +233,7 @@ STDMETHODIMP RecordingHost::QueryInterface(REFIID riid, void** ppv) {
 }
 
 STDMETHODIMP RecordingHost::LookupImageInfo(LPCSTR pszPath, ImageInfo** ppInfo) {
-  std::string path = pszPath ? std::string(FieldText(pszPath, FE_PATH_ROOM)) : std::string();
+  const std::string_view path = pszPath ? FieldText(pszPath, FE_PATH_ROOM) : std::string_view();
   Log(HostOp::LookupImageInfo, {ppInfo && *ppInfo ? 1 : 0}, path);
   if (CheckOut("record slot", ppInfo) && *ppInfo) Violation("record slot not preset to null");
   EntryRecord* owner = nullptr;
@@ -252,13 +260,14 @@ STDMETHODIMP RecordingHost::FetchEntry(LONG iEntry, FileEntry** ppEntry) {
 }
 
 STDMETHODIMP RecordingHost::CompareEntries(CompareRequest* pRequest, LONG* plResult) {
-  std::vector<LONG> args;
+  std::array<LONG, 9> args{};
+  std::size_t n = 0;
   if (pRequest) {
     const auto* words = reinterpret_cast<const LONG*>(pRequest);
-    args.assign(words, words + 8);
+    for (; n < 8; ++n) args[n] = words[n];
   }
-  args.push_back(plResult ? *plResult : 0);
-  Log(HostOp::CompareEntries, std::move(args));
+  args[n++] = plResult ? *plResult : 0;
+  Log(HostOp::CompareEntries, std::span<const LONG>(args.data(), n));
   if (!CheckOut("request", pRequest) || !CheckOut("result", plResult)) {
     Finish();
     return E_POINTER;
@@ -321,7 +330,7 @@ STDMETHODIMP RecordingHost::SetSizePercent(LONG lPercent) {
 }
 
 STDMETHODIMP RecordingHost::SetAnnotation(LONG iPos, LPCSTR pszText) {
-  Log(HostOp::SetAnnotation, {iPos}, pszText ? std::string(FieldText(pszText, II_ANNOTATION_ROOM)) : std::string());
+  Log(HostOp::SetAnnotation, {iPos}, pszText ? FieldText(pszText, II_ANNOTATION_ROOM) : std::string_view());
   CheckPosition("SetAnnotation", iPos);
   CheckOut("text", pszText);
   Finish();
@@ -336,7 +345,7 @@ STDMETHODIMP RecordingHost::AssignKeyword(LONG iPos) {
 }
 
 STDMETHODIMP RecordingHost::RemoveKeyword(LONG iPos, LPCSTR pszKeyword) {
-  Log(HostOp::RemoveKeyword, {iPos}, pszKeyword ? std::string(FieldText(pszKeyword, II_KEYWORDS_ROOM)) : std::string());
+  Log(HostOp::RemoveKeyword, {iPos}, pszKeyword ? FieldText(pszKeyword, II_KEYWORDS_ROOM) : std::string_view());
   CheckPosition("RemoveKeyword", iPos);
   CheckOut("keyword", pszKeyword);
   Finish();
@@ -384,7 +393,7 @@ STDMETHODIMP RecordingHost::ThumbnailWanted(LONG lValue) {
 }
 
 STDMETHODIMP RecordingHost::RenameEntry(LONG iEntry, LPCSTR pszNewPath, LONG* plDone) {
-  std::string path = pszNewPath ? std::string(FieldText(pszNewPath, FE_PATH_ROOM)) : std::string();
+  const std::string_view path = pszNewPath ? FieldText(pszNewPath, FE_PATH_ROOM) : std::string_view();
   Log(HostOp::RenameEntry, {iEntry, plDone ? *plDone : 0}, path);
   bool ok = CheckEntryId("RenameEntry", iEntry) & CheckOut("new path", pszNewPath) & CheckOut("result", plDone);
   if (plDone && *plDone != 0) Violation("result not preset to 0");

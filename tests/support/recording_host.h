@@ -3,8 +3,10 @@
 // arguments in order, and notes every call a correct control never makes (violations).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +61,7 @@ enum class HostOp {
   ItemDoubleClicked,
   Reserved,
 };
+inline constexpr std::size_t kHostOpCount = static_cast<std::size_t>(HostOp::Reserved) + 1;
 
 std::string_view HostOpName(HostOp op);
 
@@ -184,7 +187,8 @@ class RecordingHost final : public IThumbHost {
   };
 
   EntryRecord* Find(LONG id);
-  HostCall& Log(HostOp op, std::vector<LONG> args, std::string text = {});
+  void Log(HostOp op, std::span<const LONG> args, std::string_view text = {});
+  void Log(HostOp op, std::initializer_list<LONG> args, std::string_view text = {});
   void Finish();
   void Violation(std::string text);
   bool CheckEntryId(std::string_view where, LONG id);
@@ -220,7 +224,7 @@ class RecordingHost final : public IThumbHost {
   bool m_recording = true;
   std::vector<HostCall> m_calls;
   HostCall m_lastCall{HostOp::Reserved, {}, {}};
-  std::map<HostOp, std::size_t> m_counts;
+  std::array<std::size_t, kHostOpCount> m_counts{};  // calls by operation
   std::vector<std::string> m_violations;
   bool m_batchOpen = false;
   bool m_batchNamed = false;

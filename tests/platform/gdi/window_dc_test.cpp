@@ -264,6 +264,34 @@ TEST_F(WindowDC, ScrollWindowMovesPixelsAndInvalidatesTheStrip) {
   EXPECT_EQ(update, (RECT{0, 0, 3, 10}));
 }
 
+// Every direction of a scroll moves each pixel by the same amount, however the source and the
+// destination overlap (rows moved down or up, pixels within a row left or right).
+TEST_F(WindowDC, ScrollWindowMovesEveryPixelInEveryDirection) {
+  HWND w = Make(WS_POPUP, 0, 0, 0, 24, 20);
+  hl::PumpMessages();
+  auto mark = [](int x, int y) { return RGB(x * 10, y * 10, 77); };
+  struct Move {
+    int dx, dy;
+  };
+  for (Move m : {Move{0, 5}, Move{0, -5}, Move{4, 0}, Move{-4, 0}, Move{3, 4}, Move{-3, -4}, Move{5, -2},
+                 Move{-1, 7}}) {
+    SCOPED_TRACE(testing::Message() << m.dx << "," << m.dy);
+    {
+      CClientDC dc(w);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) dc.SetPixel(x, y, mark(x, y));
+    }
+    ValidateRect(w, nullptr);
+    ScrollWindow(w, m.dx, m.dy, nullptr, nullptr);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const int fromX = x - m.dx, fromY = y - m.dy;
+        if (fromX < 0 || fromY < 0 || fromX >= 24 || fromY >= 20) continue;  // uncovered: repainted later
+        ASSERT_EQ(platform::gdi::WindowPixel(w, x, y), mark(fromX, fromY)) << x << "," << y;
+      }
+  }
+}
+
 // Any framework window class with GetSafeHwnd works with the window DC wrappers.
 struct FrameworkWindow {
   HWND m_hWnd;
