@@ -33,6 +33,7 @@ void CMosaroCtrl::SetControlFont(LONG* pHFont) {
   if (pDC) pDC->SelectStockObject(SYSTEM_FONT);  // no control font stays selected
   delete m_pFont;
   m_pFont = pNewFont.release();
+  m_cellText.bValid = false;  // a new font may come back under the old one's handle
   if (pDC) ReleaseDC(pDC);
   if (!m_hWnd) return;
 

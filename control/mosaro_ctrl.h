@@ -4,6 +4,7 @@
 // Members are grouped by the subsystem that gives them their meaning.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,7 +146,19 @@ class CMosaroCtrl : public COleControl {
   // --- view metrics (view/): bands, modes, cell size, grid, item rectangles, hit testing ---
   virtual void GetViewRect(RECT* pRect);
   void BuildSampleText();
-  void MeasureCells(CDC* pDC);
+  void MeasureCells();
+  // The sizes of the measuring line and the sample text block, as last measured, and what they
+  // were measured with: measuring text is most of a layout, and every paint lays out.
+  struct CellTextSizes {
+    bool bValid = false;
+    std::uint32_t hFont = 0;
+    DWORD dwFormat = 0;
+    DWORD dwFields = 0;
+    SIZE line = {0, 0};
+    SIZE block = {0, 0};
+  };
+  const CellTextSizes& MeasureCellText();
+  CellTextSizes m_cellText;
   void Relayout();
   void UpdateScrollBar(int viewW, int viewH, int cellW, int cellH);
   void ClampFirstVisible(const RECT* pClient, int cellW, int cellH);

@@ -27,6 +27,8 @@ constexpr SampleLine kSampleLines[] = {
     {SHOW_ANNOTATION, " XXXXXXXXXX\n"},
     {SHOW_KEYWORDS, " kkk,kkk\n"},
 };
+constexpr DWORD kSampleFields = SHOW_NAME | SHOW_FOLDER | SHOW_SIZE | SHOW_DATE | SHOW_DIMS | SHOW_RES |
+                                SHOW_ANNOTATION | SHOW_KEYWORDS;
 
 // Width and height of a text measured with DT_CALCRECT from an empty rectangle.
 SIZE MeasureText(CDC* pDC, const char* text, UINT format) {
@@ -59,8 +61,24 @@ void CMosaroCtrl::BuildSampleText() {
   m_szItemText[len] = '\0';
 }
 
-void CMosaroCtrl::MeasureCells(CDC* pDC) {
-  if (m_pFont) pDC->SelectObject(m_pFont);
+// Measured again only when the font, the format or the shown fields changed.
+const CMosaroCtrl::CellTextSizes& CMosaroCtrl::MeasureCellText() {
+  const std::uint32_t font = m_pFont ? m_pFont->GetSafeHandle().v : 0;
+  const DWORD fields = m_dwShowFlags & kSampleFields;
+  CellTextSizes& t = m_cellText;
+  if (t.bValid && t.hFont == font && t.dwFormat == m_dwTextFormat && t.dwFields == fields) return t;
+  CClientDC dc(m_hWnd);
+  if (m_pFont) dc.SelectObject(m_pFont);
+  t.line = MeasureText(&dc, "WWWWjy", m_dwTextFormat);
+  t.block = MeasureText(&dc, m_szItemText, m_dwTextFormat);
+  t.hFont = font;
+  t.dwFormat = m_dwTextFormat;
+  t.dwFields = fields;
+  t.bValid = true;
+  return t;
+}
+
+void CMosaroCtrl::MeasureCells() {
   RECT view;
   GetViewRect(&view);
   m_iLineW = view.right - view.left - 1;
@@ -69,14 +87,12 @@ void CMosaroCtrl::MeasureCells(CDC* pDC) {
   const bool below = !IsSideTextMode(m_lDispMode);
   m_dwTextFormat = (below && thumbs) ? DT_CENTER_NOPREFIX : DT_VCENTER_NOPREFIX;
 
-  const SIZE line = MeasureText(pDC, "WWWWjy", m_dwTextFormat);
-  m_iLineH = line.cy + 2;
-  const int wW = line.cx + 2;
-
   BuildSampleText();
-  const SIZE block = MeasureText(pDC, m_szItemText, m_dwTextFormat);
-  m_iTTW = block.cx + 2;
-  m_iTTH = block.cy + 2;
+  const CellTextSizes& measured = MeasureCellText();
+  m_iLineH = measured.line.cy + 2;
+  const int wW = measured.line.cx + 2;
+  m_iTTW = measured.block.cx + 2;
+  m_iTTH = measured.block.cy + 2;
 
   if (below) {
     m_iTTW = std::max((m_dwShowFlags & SHOW_TEXTFIELDS) ? wW : 0, m_iTNW);
@@ -95,7 +111,6 @@ void CMosaroCtrl::MeasureCells(CDC* pDC) {
 
 void CMosaroCtrl::Relayout() {
   m_iHeaderH = 18;
-  CClientDC dc(m_hWnd);
   m_iVBarW = m_iHBarH = 0;
 
   RECT view;
@@ -110,10 +125,10 @@ void CMosaroCtrl::Relayout() {
     GetViewRect(&view);
     W = view.right - view.left;
     H = view.bottom - view.top;
-    if (W >= 1 && H >= 1) MeasureCells(&dc);
+    if (W >= 1 && H >= 1) MeasureCells();
   };
 
-  MeasureCells(&dc);
+  MeasureCells();
   if (IsOnePerRow()) {
     m_iCols = 1;
     m_iRows = m_iCount;
