@@ -50,6 +50,13 @@ char32_t Utf8CharAt(std::string_view text, std::size_t pos) {
   return Decode(text, pos, &cp) ? cp : static_cast<unsigned char>(text[pos]);
 }
 
+CodePoint CodePointAt(std::string_view text, std::size_t pos) {
+  char32_t cp;
+  const std::size_t len = Decode(text, pos, &cp);
+  if (!len) return CodePoint{static_cast<unsigned char>(text[pos]), static_cast<std::uint32_t>(pos), 1};
+  return CodePoint{cp, static_cast<std::uint32_t>(pos), static_cast<std::uint8_t>(len)};
+}
+
 std::size_t NextCharBoundary(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return text.size();
   return pos + Utf8CharLength(text, pos);

@@ -33,13 +33,18 @@ struct CodePoint {
   std::uint32_t offset;  // first byte in the text
   std::uint8_t length;   // bytes
 };
-// Calls f(CodePoint) for every character of the text, first to last.
+// The character at `pos` (pos below text.size()) with its length: Utf8CharAt and Utf8CharLength
+// from one decoding.
+CodePoint CodePointAt(std::string_view text, std::size_t pos);
+// Calls f(CodePoint) for every character of the text, first to last, each decoded once (ASCII,
+// most text, not at all).
 template <class F>
 void ForEachCodePoint(std::string_view text, F&& f) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = Utf8CharLength(text, i);
-    f(CodePoint{Utf8CharAt(text, i), static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(n)});
-    i += n;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const CodePoint c = byte < 0x80 ? CodePoint{byte, static_cast<std::uint32_t>(i), 1} : CodePointAt(text, i);
+    f(c);
+    i += c.length;
   }
 }
 // Every character of the text with the byte range it came from.
