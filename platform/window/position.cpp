@@ -183,11 +183,15 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   const RECT oldRect = w->rect;
   const RECT oldClient = w->client;
   const bool wasVisible = IsEffectivelyVisible(*w);
-  const std::vector<SeenPart> seenBefore = SeenParts(hwnd);
   RECT newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   bool moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
   bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
   bool frame = (flags & SWP_FRAMECHANGED) != 0;
+  // What can be seen of the window's tree changes only with its place, size, frame, visibility or
+  // z-order; a call that changes none of them (a layout placing a window where it is) skips both
+  // walks over the tree.
+  const bool reshaped = moved || sized || frame || showing || hiding || !(flags & SWP_NOZORDER);
+  const std::vector<SeenPart> seenBefore = reshaped ? SeenParts(hwnd) : std::vector<SeenPart>();
 
   if (hiding) {
     MoveFocusOutOf(hwnd);
@@ -239,7 +243,7 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   // the child was: what the child uncovers is painted, also after a move that asked for no repainting.
   if (moved || sized || wasVisible != isVisible) ExposeParent(*w, oldRect, wasVisible, isVisible);
   if (clientSized) w->update.Intersect(ClientRectOf(*w));
-  if (isVisible) InvalidateNewlySeen(seenBefore, SeenParts(hwnd), (flags & SWP_NOREDRAW) ? hwnd : HWND());
+  if (isVisible && reshaped) InvalidateNewlySeen(seenBefore, SeenParts(hwnd), (flags & SWP_NOREDRAW) ? hwnd : HWND());
   if (sized || moved) {
     if (SurfaceProvider* sp = GetSurfaceProvider()) {
       if (sized) sp->WindowResized(hwnd, pos.cx, pos.cy);
