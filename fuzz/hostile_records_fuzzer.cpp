@@ -128,10 +128,12 @@ class HostileHost final : public mosaro::test::QuietHost {
     if (p && in_.Bool()) *p = in_.Bool() ? static_cast<LONG>(in_.InRange(-10, 400)) : in_.Int32();
     return S_OK;
   }
-  // Stops a pass as a host with input waiting does; the input is finite, so the stops are too
-  // (a host that always stops keeps the control repainting, by design, until input comes).
+  // Stops a pass as a host with input waiting does, where the input says so: an input that has
+  // run out has nothing waiting (were its zeros read as stops, every input would end in a row of
+  // paints stopped at their first item). The stops are bounded too: a host that always stops
+  // keeps the control repainting, by design, until input comes.
   STDMETHOD(DrawIdle)(BOOL* pbStop) override {
-    if (pbStop && stops_ < kMaxStops && in_.Byte() % 8 == 0) {
+    if (pbStop && stops_ < kMaxStops && !in_.Empty() && in_.Byte() % 8 == 0) {
       *pbStop = TRUE;
       ++stops_;
     }
