@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/gdi/font_engine.h"
 #include "platform/window/api.h"
 #include "tests/view/view_fixture.h"
 
@@ -32,6 +33,37 @@ TEST_F(ViewMetrics, SampleTextHasOneLineForEveryShownFieldInItsFixedOrder) {
     ctrl->BuildSampleText();
     EXPECT_EQ(std::string(ctrl->m_szItemText), c.text) << std::hex << c.flags;
   }
+}
+
+// Layouts in a row on one control: each measures with the font and shown fields in force then,
+// not with what an earlier layout measured.
+TEST_F(ViewMetrics, EachLayoutMeasuresWithTheFontAndFieldsInForce) {
+  CFont big;
+  ASSERT_TRUE(big.CreateFont(-20, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, platform::gdi::kTestFontFace));
+  Resize(300, 240);
+  Fill(3);
+  struct Step {
+    CFont* font;
+    LONG disp;
+    DWORD flags;
+    int lineH, tth;  // a measured line and the sample block: box height (lines) + 2
+  };
+  const Step steps[] = {
+      {&font, 1, SHOW_THUMBS | SHOW_NAME, 12, 12},
+      {&font, 1, SHOW_THUMBS | SHOW_NAME | SHOW_SIZE, 12, 22},
+      {&big, 1, SHOW_THUMBS | SHOW_NAME | SHOW_SIZE, 22, 42},
+      {&big, 3, SHOW_THUMBS | SHOW_NAME | SHOW_SIZE | SHOW_DATE, 22, 62},
+      {&font, 3, SHOW_THUMBS | SHOW_NAME, 12, 12},
+      {&font, 1, SHOW_THUMBS | SHOW_NAME, 12, 12},
+  };
+  for (const Step& step : steps) {
+    ctrl->m_pFont = step.font;
+    Modes(step.disp, 1, step.flags);
+    ctrl->Relayout();
+    EXPECT_EQ(ctrl->m_iLineH, step.lineH) << step.disp << " " << std::hex << step.flags;
+    EXPECT_EQ(ctrl->m_iTTH, step.tth) << step.disp << " " << std::hex << step.flags;
+  }
+  ctrl->m_pFont = &font;
 }
 
 TEST_F(ViewMetrics, ViewRectangleLeavesTheBandsAndTheReservedBar) {
