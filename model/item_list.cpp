@@ -11,6 +11,9 @@ namespace {
 // not by id.
 constexpr LONG kMaxSeqSlots = 1 << 24;
 constexpr LONG kMinSeqSlots = 1024;
+// The map's array holds ids up to this many slots per listed item (kMinSeqSlots at least); a larger
+// id goes to the hash map, so one large id from a host does not cost a slot for every id below it.
+constexpr LONG kSlotsPerItem = 4;
 // Cells per block of the pool.
 constexpr LONG kChunkCells = 1024;
 // Balance of the tree, on node counts plus one: a side may weigh up to kDelta times the other;
@@ -102,35 +105,35 @@ void CItemList::MapEntry(ListNode* pNode) {
   const LONG iEntry = pNode->m_pItem->m_iEntry;
   if (iEntry < 0 || iEntry >= kMaxSeqSlots) return;
   platform::CriticalSectionLock index(&m_csIndex);
-  if (iEntry >= m_iSeqSlots) {
+  const LONGLONG llDense = std::max<LONGLONG>(kMinSeqSlots, static_cast<LONGLONG>(kSlotsPerItem) * m_iItemCount);
+  if (iEntry >= m_iSeqSlots && iEntry < llDense) {
     LONG iSlots = std::max({iEntry + 1, kMinSeqSlots, std::min(2 * m_iSeqSlots, kMaxSeqSlots)});
     std::unique_ptr<ListNode*[]> piSeq = NewArray<ListNode*>(iSlots);
-    if (!piSeq) return;
-    std::fill_n(piSeq.get(), iSlots, nullptr);
-    if (m_piSeq) std::copy_n(m_piSeq.get(), m_iSeqSlots, piSeq.get());
-    m_piSeq = std::move(piSeq);
-    m_iSeqSlots = iSlots;
+    if (piSeq) {
+      std::fill_n(piSeq.get(), iSlots, nullptr);
+      if (m_piSeq) std::copy_n(m_piSeq.get(), m_iSeqSlots, piSeq.get());
+      m_piSeq = std::move(piSeq);
+      m_iSeqSlots = iSlots;
+    }
   }
-  ListNode*& pSlot = m_piSeq[iEntry];
-  if (!pSlot) {
-    pSlot = pNode;
+  if (iEntry < m_iSeqSlots && !m_piSeq[iEntry]) {
+    m_piSeq[iEntry] = pNode;
     return;
   }
   try {
     m_duplicates.emplace(iEntry, pNode);
   } catch (const std::bad_alloc&) {
-    // The later item of the id is then found by position only.
+    // The item is then found by position only.
   }
 }
 
 void CItemList::UnmapEntry(ListNode* pNode) {
   const LONG iEntry = pNode->m_pItem->m_iEntry;
-  if (iEntry < 0 || iEntry >= m_iSeqSlots) return;
+  if (iEntry < 0 || iEntry >= kMaxSeqSlots) return;
   platform::CriticalSectionLock index(&m_csIndex);
-  ListNode*& pSlot = m_piSeq[iEntry];
-  if (pSlot == pNode) {
+  if (iEntry < m_iSeqSlots && m_piSeq[iEntry] == pNode) {
     auto it = m_duplicates.find(iEntry);
-    pSlot = it == m_duplicates.end() ? nullptr : it->second;
+    m_piSeq[iEntry] = it == m_duplicates.end() ? nullptr : it->second;
     if (it != m_duplicates.end()) m_duplicates.erase(it);
     return;
   }
@@ -401,8 +404,9 @@ LONG CItemList::PositionOfEntry(LONG iEntry) {
   }
   if (m_bRebuilding) return -1;
   platform::CriticalSectionLock index(&m_csIndex);
-  if (!m_piSeq || iEntry < 0 || iEntry >= m_iSeqSize || iEntry >= m_iSeqSlots || !m_piSeq[iEntry]) return -1;
-  LONG iPos = PositionOfNode(m_piSeq[iEntry]);
+  if (iEntry < 0 || iEntry >= m_iSeqSize) return -1;
+  LONG iPos = -1;
+  if (iEntry < m_iSeqSlots && m_piSeq[iEntry]) iPos = PositionOfNode(m_piSeq[iEntry]);
   auto [first, last] = m_duplicates.equal_range(iEntry);
   for (auto it = first; it != last; ++it) iPos = std::max(iPos, PositionOfNode(it->second));
   return iPos;

@@ -114,7 +114,7 @@ class CItemList {
   ListNode* m_pFreeCells = nullptr;               // released cells, linked through m_pNext
   LONG m_iChunkUsed = 0;                          // cells handed out from the newest block
   LONG m_iSeqSlots = 0;                           // slots of m_piSeq
-  std::unordered_multimap<LONG, ListNode*> m_duplicates;  // further nodes of an entry id listed twice
+  std::unordered_multimap<LONG, ListNode*> m_duplicates;  // nodes of ids past m_piSeq, further nodes of an id listed twice
   ListNode* m_pLastHead = nullptr;  // head that took the last insertion; null after a deletion
   int m_iBesideLast = 0;             // insertions in a row that went beside the one before
   int m_iHostCalls = 0;

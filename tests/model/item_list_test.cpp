@@ -229,6 +229,31 @@ TEST(ItemList, PositionOfEntryBounds) {
   }
 }
 
+// Ids far above the item count (a host numbering its entries from millions) are found by id as
+// small ones are, also listed twice and after deletions.
+TEST(ItemList, LargeSparseIdsAreFoundById) {
+  constexpr LONG kBase = 9'000'000;
+  const EntrySpec table[] = {{.path = "/p/a.jpg"}, {.path = "/p/b.jpg"}, {.path = "/p/c.jpg"}, {.path = "/p/d.jpg"}};
+  RecordingHost host(table, {.idBase = kBase});
+  host.SetCompare([](LONG a, LONG b) { return a < b ? -1 : (a > b ? 1 : 0); });
+  host.SetListSize(0x7FFFFFFF);
+  CItemList list;
+  list.m_hWndOwner = HWND(0x1234);
+  list.m_pHost = &host;
+  for (LONG id : {kBase + 3, kBase + 1, kBase, kBase + 2}) ASSERT_NE(list.AddItem(id), nullptr);
+  for (LONG k = 0; k < 4; ++k) EXPECT_EQ(list.PositionOfEntry(kBase + k), k) << k;
+  EXPECT_EQ(list.PositionOfEntry(kBase + 4), -1);
+  ASSERT_TRUE(list.DeleteAt(1));
+  EXPECT_EQ(list.PositionOfEntry(kBase + 1), -1);
+  EXPECT_EQ(list.PositionOfEntry(kBase + 2), 1);
+  ASSERT_NE(list.AddItem(kBase + 2), nullptr);  // listed twice: the later position
+  EXPECT_EQ(list.PositionOfEntry(kBase + 2), 2);
+  EXPECT_EQ(list.PositionOfEntry(kBase + 3), 3);
+  ASSERT_TRUE(list.DeleteAt(2));
+  EXPECT_EQ(list.PositionOfEntry(kBase + 2), 1);
+  EXPECT_TRUE(host.Violations().empty()) << host.ViolationText();
+}
+
 TEST(ItemList, HostListSizeBelowTheCountRebuildsOnEveryLookup) {
   KeyedList k(4);
   k.host.SetListSize(2);
