@@ -188,6 +188,14 @@ void DrawLineDevice(Target& t, const DcState& st, const PenData& pen, POINT a, P
     const std::vector<int>& dash = DashPattern(pen.style);
     int period = 0;
     for (int d : dash) period += d;
+    if (!period && st.rop2 == R2_COPYPEN && !pts.empty() && (a.x == b.x || a.y == b.y)) {
+      // A solid line along an axis (frames, bands, dividers) covers one rectangle of stamps.
+      const POINT lo{std::min(pts.front().x, pts.back().x), std::min(pts.front().y, pts.back().y)};
+      const POINT hi{std::max(pts.front().x, pts.back().x), std::max(pts.front().y, pts.back().y)};
+      FillDevice(t, platform::Intersection(RECT{lo.x - left, lo.y - top, hi.x - left + stampW, hi.y - top + stampH},
+                                 t.surface()->Bounds()), color);
+      return;
+    }
     for (std::size_t i = 0; i < pts.size(); ++i) {
       const bool on = DashOn(dash, period, i / static_cast<std::size_t>(s));
       if (!on && st.bkMode != OPAQUE) continue;
