@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "host/embed/registration.h"
@@ -20,15 +21,15 @@ constexpr char kEventClass[] = "MosaroBrowseSessionEvents";
 constexpr UINT kScanReady = WM_APP + 0x51;
 constexpr UINT kThumbnailsReady = WM_APP + 0x52;
 constexpr UINT kDeferred = WM_APP + 0x53;
-// The timer that runs the shares of work on the window thread. A share that takes the whole period makes
-// the next one due at once: shares follow each other with only the input and paints that came meanwhile
-// in between.
-constexpr UINT_PTR kShareTimer = 1;
+// The timers that run the shares of work on the window thread. Timer messages come after input and paints,
+// and a timer is due again a period after it was taken: with enough timers for their shares to fill the
+// period, shares follow each other with only the input and paints that came meanwhile in between.
+constexpr UINT_PTR kShareTimer = 1;  // the first; the others follow it
 constexpr UINT kShareTimerMs = 10;
-// The work of a share in steps, each checked against the budget: entries inserted, thumbnails placed (the
-// facts of a step's thumbnails are written to the catalogue in one transaction: 64 took up to 25 ms).
-constexpr std::int32_t kInsertStep = 256;
-constexpr std::size_t kPlaceStep = 16;
+constexpr unsigned kMostShareTimers = 8;
+// Each step of a share (entries inserted, thumbnails placed, pictures handed to the workers) is sized to
+// take about this part of the share, and the share ends after the step that reaches its budget.
+constexpr int kStepsPerShare = 4;
 constexpr LONG kMinPercent = 10;
 constexpr LONG kMaxPercent = 500;
 
@@ -138,7 +139,7 @@ LRESULT CALLBACK BrowseSession::EventProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
       return 0;
     case kDeferred: session->poll(); return 0;
     case WM_TIMER:
-      if (wp != kShareTimer) break;
+      if (wp < kShareTimer || wp >= kShareTimer + kMostShareTimers) break;
       session->poll();
       return 0;
     default: break;
@@ -307,29 +308,64 @@ bool BrowseSession::work_to_do() const {
   return (m_scan && m_scan->completed().size() > 0) || m_pool->completed().size() > 0;
 }
 
+unsigned BrowseSession::share_timers() const {
+  // As many as it takes for their shares to fill a period.
+  const auto budget = m_options.share_budget.count();
+  if (budget <= 0) return 1;
+  const auto period = std::chrono::microseconds(std::chrono::milliseconds(kShareTimerMs)).count();
+  return unsigned(std::clamp<decltype(budget)>((period + budget - 1) / budget, 1, kMostShareTimers));
+}
+
 void BrowseSession::schedule_work() {
   const bool due = work_to_do();
   if (due == m_share_timer) return;
-  if (due) {
-    m_share_timer = SetTimer(m_events, kShareTimer, kShareTimerMs, nullptr) != 0;
-  } else {
-    KillTimer(m_events, kShareTimer);
-    m_share_timer = false;
+  for (unsigned i = 0; i < share_timers(); ++i) {
+    if (due) {
+      m_share_timer = SetTimer(m_events, kShareTimer + i, kShareTimerMs, nullptr) != 0 || m_share_timer;
+    } else {
+      KillTimer(m_events, kShareTimer + i);
+    }
   }
+  if (!due) m_share_timer = false;
 }
 
 void BrowseSession::work_share() {
-  // Steps of each kind in turn, so that neither a long scan nor a flood of thumbnails holds up the other.
-  const auto end = std::chrono::steady_clock::now() + m_options.share_budget;
+  // Steps of each kind in turn, so that neither a long scan nor a flood of thumbnails holds up the other;
+  // each sized by what the steps of its kind took before, the share ending after the step that reaches
+  // the budget. The next share begins with the kind after the last one run, so every kind gets its turn
+  // however few steps a share holds.
+  using Clock = std::chrono::steady_clock;
+  struct Kind {
+    StepPacer& pace;
+    std::size_t (BrowseSession::*step)(std::size_t);
+  };
+  const std::array<Kind, 3> kinds{{{m_insert_pace, &BrowseSession::insert_step},
+                                   {m_place_pace, &BrowseSession::place_thumbnails_step},
+                                   {m_submit_pace, &BrowseSession::submit_facts}}};
+  const auto budget = std::chrono::duration_cast<Clock::duration>(m_options.share_budget);
+  const auto end = Clock::now() + budget;
+  const bool bounded = budget.count() > 0;  // zero: one step of each kind, at its largest
   ControlClient& ctrl = control();
   bool inserting = false;
-  for (;;) {
-    const bool inserted = insert_step();
-    if (inserted && !inserting) ctrl.SetRedraw(false);  // one repaint for the whole share
-    inserting = inserting || inserted;
-    const bool placed = place_thumbnails_step();
-    const bool submitted = submit_facts();
-    if (!(inserted || placed || submitted) || std::chrono::steady_clock::now() >= end) break;
+  std::size_t idle = 0;  // kinds in a row that had nothing to do
+  for (std::size_t run = 0; idle < kinds.size() && (bounded || run < kinds.size()); ++run) {
+    const std::size_t k = m_next_kind;
+    m_next_kind = (k + 1) % kinds.size();
+    const auto begin = Clock::now();
+    const std::size_t size = bounded ? kinds[k].pace.next(std::min(budget / kStepsPerShare, end - begin))
+                                     : kinds[k].pace.most();
+    const std::size_t done = (this->*kinds[k].step)(size);
+    if (k == 0 && done > 0 && !inserting) {
+      ctrl.SetRedraw(false);  // one repaint for the whole share
+      inserting = true;
+    }
+    if (done == 0) {
+      ++idle;
+      continue;
+    }
+    idle = 0;
+    kinds[k].pace.took(done, Clock::now() - begin);
+    if (bounded && Clock::now() >= end) break;
   }
   if (inserting) ctrl.SetRedraw(true);
   if (m_scan_in && m_batches.empty() && m_inserted >= m_table->size()) scan_inserted();
@@ -337,27 +373,41 @@ void BrowseSession::work_share() {
   check_reading_done();
 }
 
-bool BrowseSession::insert_step() {
+std::size_t BrowseSession::insert_step(std::size_t most) {
   if (m_inserted >= m_table->size()) {
-    if (m_batches.empty()) return false;
-    add_from_batch();
+    if (m_batches.empty()) return 0;
+    add_from_batch(most);
   }
   ControlClient& ctrl = control();
-  const std::int32_t end = std::min(m_table->size(), m_inserted + kInsertStep);
+  const std::int32_t begin = m_inserted;
+  const std::int32_t end = std::min(m_table->size(), m_inserted + std::int32_t(most));
   for (; m_inserted < end; ++m_inserted) {
     // An entry removed before it was shown (moved to the Trash) is not inserted.
-    if (m_table->valid(m_inserted)) ctrl.InsertThumbnail(m_inserted, m_table->file_entry(m_inserted));
+    if (!m_table->valid(m_inserted)) continue;
+    keep_selection(m_inserted);
+    ctrl.InsertThumbnail(m_inserted, m_table->file_entry(m_inserted));
   }
-  return true;
+  // A batch with nothing new (only problems, or entries listed already) was work as well.
+  return std::max<std::size_t>(std::size_t(end - begin), 1);
 }
 
-void BrowseSession::add_from_batch() {
+void BrowseSession::keep_selection(std::int32_t id) {
+  // The selection lives in the records; during a re-insertion the control's count of it is rebuilt by
+  // selecting again once every entry is back.
+  if (!m_reselect) return;
+  FileEntry* entry = m_table->file_entry(id);
+  if (entry == nullptr || entry->bSelected == 0) return;
+  m_reselect->push_back(id);
+  entry->bSelected = 0;
+}
+
+void BrowseSession::add_from_batch(std::size_t most) {
   // A step's worth of the first batch's entries into the table; the batch goes once all are in.
   ScanBatch& batch = m_batches.front();
   if (m_batch_added == 0) {
     for (const std::string& problem : batch.problems) report(problem);
   }
-  const std::size_t count = std::min(std::size_t(kInsertStep), batch.entries.size() - m_batch_added);
+  const std::size_t count = std::min(most, batch.entries.size() - m_batch_added);
   const auto entries = std::span<const FolderEntry>(batch.entries).subspan(m_batch_added, count);
   // Records that do not match the entries one to one are left out: the table looks those up itself.
   const auto records = batch.records.size() != batch.entries.size()
@@ -382,16 +432,16 @@ void BrowseSession::scan_inserted() {
   restore_view();
 }
 
-bool BrowseSession::submit_facts() {
+std::size_t BrowseSession::submit_facts(std::size_t most) {
   // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for, handed to the
   // workers a slice per step, so that no message of the window thread hands over the whole folder.
-  constexpr std::int32_t kSlice = 2048;
-  if (!facts_to_submit()) return false;
+  if (!facts_to_submit()) return 0;
   // No further ahead of the window thread than this: what the workers make waits for it to be placed
   // (a thumbnail and its facts each), and the backlog would only grow.
   constexpr std::size_t kReadAhead = 16384;
-  if (m_pool->outstanding() + m_results.size() >= kReadAhead) return false;
-  const std::int32_t end = *m_facts_next + std::min(kSlice, m_table->size() - *m_facts_next);
+  if (m_pool->outstanding() + m_results.size() >= kReadAhead) return 0;
+  const std::int32_t first = *m_facts_next;
+  const std::int32_t end = first + std::min(std::int32_t(most), m_table->size() - first);
   std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_host->thumbnail_box(), *m_facts_next, end);
   m_facts_next = end;
   // Largest files first: the workers then finish together, not with one large picture left to the end.
@@ -402,17 +452,18 @@ bool BrowseSession::submit_facts() {
     m_reading = true;
     m_pool->submit(std::move(jobs), ThumbnailPool::Priority::Background);
   }
-  return true;
+  return std::size_t(end - first);
 }
 
 bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
 
-bool BrowseSession::place_thumbnails_step() {
-  // Placing writes each picture's facts to the catalogue, which may ask for a pause.
-  if (m_results.empty() || m_catalogue->writes_held()) return false;
+std::size_t BrowseSession::place_thumbnails_step(std::size_t most) {
+  // Placing writes each picture's facts to the catalogue (a step's in one transaction), which may ask for
+  // a pause.
+  if (m_results.empty() || m_catalogue->writes_held()) return 0;
   std::vector<ThumbnailResult> results;
-  results.reserve(std::min(kPlaceStep, m_results.size()));
-  while (results.size() < kPlaceStep && !m_results.empty()) {
+  results.reserve(std::min(most, m_results.size()));
+  while (results.size() < most && !m_results.empty()) {
     results.push_back(std::move(m_results.front()));
     m_results.pop_front();
   }
@@ -423,7 +474,7 @@ bool BrowseSession::place_thumbnails_step() {
     for (const std::string& problem : applied->problems) report(problem);
     redraw(applied->changed);
   }
-  return true;
+  return results.size();
 }
 
 void BrowseSession::check_reading_done() {
@@ -447,15 +498,8 @@ void BrowseSession::reinsert_all() {
     post(kDeferred);
     return;
   }
-  // The selection lives in the records; the control's count of it is rebuilt by selecting again once
-  // every entry is back.
+  // The selected entries are taken as they go in again (keep_selection) and selected once all are back.
   if (!m_reselect) m_reselect.emplace();
-  for (std::int32_t id = 0; id < m_table->size(); ++id) {
-    FileEntry* entry = m_table->valid(id) ? m_table->file_entry(id) : nullptr;
-    if (entry == nullptr || entry->bSelected == 0) continue;
-    m_reselect->push_back(id);
-    entry->bSelected = 0;
-  }
   // The entries go in again through the shares, the control placing each in the new order: a folder that
   // fits in one share is in that order on return, a bigger one fills in over the next shares (10^6
   // entries sorted and inserted in one call held the window thread for 8.5 s).

@@ -28,6 +28,7 @@
 #include "host/folder_scan.h"
 #include "host/link/catalogue_host.h"
 #include "host/result.h"
+#include "host/session/step_pacer.h"
 #include "host/session/view_settings.h"
 #include "host/thumbnail_pool.h"
 #include "platform/core/types.h"
@@ -43,8 +44,10 @@ struct SessionOptions {
   int cache_slots = 64;            // thumbnails the cache holds: the most one drawing batch draws
   std::size_t scan_batch = 1024;   // entries per scanned batch
   // The most one share of the window thread's work takes (inserting, placing thumbnails) before the
-  // input and paints that came meanwhile are handled; zero: one step of each kind per share.
-  std::chrono::microseconds share_budget = std::chrono::milliseconds(10);
+  // input and paints that came meanwhile are handled; zero: one step of each kind, at its largest, per
+  // share. Short shares keep every message short: on a busy machine a share that needs more than one
+  // slice of a processor waits for the others' slices in between.
+  std::chrono::microseconds share_budget = std::chrono::milliseconds(4);
   std::string home;                // shown as "~"; empty: $HOME
   std::string prog_id = "MOSARO.MosaroCtrl.0";
 };
@@ -148,14 +151,16 @@ class BrowseSession {
   void take_in();
   void take_arrivals();
   bool work_to_do() const;
+  unsigned share_timers() const;
   void schedule_work();
   void work_share();
-  bool insert_step();
-  void add_from_batch();
+  std::size_t insert_step(std::size_t most);
+  void add_from_batch(std::size_t most);
+  void keep_selection(std::int32_t id);
   void scan_inserted();
-  bool submit_facts();
+  std::size_t submit_facts(std::size_t most);
   bool facts_to_submit() const;
-  bool place_thumbnails_step();
+  std::size_t place_thumbnails_step(std::size_t most);
   void check_reading_done();
   void reinsert_all();
   void reselect();
@@ -187,8 +192,14 @@ class BrowseSession {
   std::int32_t m_inserted = 0;                // entries below this id are in the control
   bool m_scan_in = false;                     // the scan's last batch is in the table
   std::deque<ThumbnailResult> m_results;      // finished thumbnails, not placed yet
-  bool m_share_timer = false;                 // the timer that runs the shares is set
-  std::optional<std::vector<std::int32_t>> m_reselect;  // selected before a re-insertion that is under way
+  bool m_share_timer = false;                 // the timers that run the shares are set
+  // Selected before a re-insertion that is under way: taken from each entry as it goes in again.
+  std::optional<std::vector<std::int32_t>> m_reselect;
+  // The size of each kind of step, so that one takes about a quarter of a share.
+  StepPacer m_insert_pace{64, 256};
+  StepPacer m_place_pace{16, 256};
+  StepPacer m_submit_pace{256, 2048};
+  std::size_t m_next_kind = 0;  // the kind of step the next share begins with
 
   // What a refresh brings back when its scan is done: the first visible entry's path (empty: the
   // top) and the selected ones'.

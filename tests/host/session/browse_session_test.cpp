@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ class BrowseSessionTest : public ::testing::Test {
   std::vector<SessionStatus> statuses;
   std::size_t scan_batch = 1024;
   std::chrono::microseconds share_budget = std::chrono::milliseconds(10);
+
+  void insert_in_shares_with_keys_and_paints_between(int files);
+  std::set<WPARAM> share_timers_seen;  // by insert_in_shares_with_keys_and_paints_between
 };
 
 // Watches what reaches the control's window: the handler sees each message before the control does.
@@ -160,15 +164,13 @@ TEST_F(BrowseSessionTest, FillsTheControlWithEveryEntryInNaturalNameOrder) {
 // A program's loop in which every share of the insertion takes its whole period, so the next share is always
 // due: a key pressed and a paint made due during the insertion still come before the next share, and the
 // entries, inserted over many shares, are all there in their order.
-TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetweenThem) {
-  constexpr int kFiles = 600;
+void BrowseSessionTest::insert_in_shares_with_keys_and_paints_between(int files) {
   std::vector<std::string> expected;
-  for (int i = 0; i < kFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     expected.push_back("f" + std::to_string(i) + ".txt");  // natural order: by the number's value
     std::fclose(std::fopen((pictures + "/" + expected.back()).c_str(), "w"));
   }
   scan_batch = 25;
-  share_budget = std::chrono::microseconds(0);  // one step per share: a batch of 25
   start();
   const HWND view = session->control_window();
   SetFocus(view);
@@ -196,6 +198,7 @@ TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetw
     DispatchMessage(&msg);
     if (!share) continue;
     ++shares;
+    share_timers_seen.insert(msg.wParam);
     clock.Set(clock.NowMs() + 10);  // the share took its period: the next is due at once
     const LONG count = session->control().GetCount();
     if (count_when_pressed < 0 && count > 0) {
@@ -207,26 +210,71 @@ TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetw
   SetWindowLongPtr(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_control_proc));
   ASSERT_FALSE(session->pending());
   EXPECT_GT(count_when_pressed, 0);
-  EXPECT_LT(count_when_pressed, kFiles);
+  EXPECT_LT(count_when_pressed, files);
   EXPECT_EQ(count_at_key, count_when_pressed);  // no share ran between the key and its handling
   EXPECT_EQ(count_at_paint, count_when_pressed);  // nor before the paint that followed
-  EXPECT_GE(shares, kFiles / 25);
-  EXPECT_EQ(session->control().GetCount(), kFiles);
+  EXPECT_GE(shares, files / 25);
+  EXPECT_EQ(session->control().GetCount(), files);
   EXPECT_EQ(shown_names(), expected);
-  EXPECT_EQ(session->status().entries, "600 files, 0 pictures");
+  EXPECT_EQ(session->status().entries, std::to_string(files) + " files, 0 pictures");
 
   // A new order re-inserts through the shares as well, and the selection comes back once all are in.
   session->control().SetSel(true, 7);  // f7.txt
   session->set_sort({SortKey::Name, true});
-  EXPECT_LT(session->control().GetCount(), kFiles);  // one share on return, the rest to come
+  EXPECT_LT(session->control().GetCount(), files);  // one share on return, the rest to come
   ASSERT_TRUE(settle(*session));
   std::reverse(expected.begin(), expected.end());
   EXPECT_EQ(shown_names(), expected);
   const LONG f7 = session->control().GetListSeq(session->table().find(pictures + "/f7.txt"));
-  EXPECT_EQ(f7, kFiles - 1 - 7);
+  EXPECT_EQ(f7, files - 1 - 7);
   EXPECT_NE(session->control().GetSel(f7), 0);
   EXPECT_EQ(session->control().GetSelCount(), 1);
   EXPECT_EQ(session->status().selection, "1 selected");
+}
+
+TEST_F(BrowseSessionTest, ALongInsertionGoesInSharesWithKeysAndPaintsHandledBetweenThem) {
+  share_budget = std::chrono::microseconds(0);  // one step per share: a batch of 25
+  insert_in_shares_with_keys_and_paints_between(600);
+  EXPECT_EQ(share_timers_seen.size(), 1u);
+}
+
+// A budget no step fits in: every share is one step of a single entry once the first is measured, and the
+// session runs its shares on as many timers as fill a period; input and paints still come between them.
+// Fewer files: each share of one entry is followed by a paint.
+TEST_F(BrowseSessionTest, SharesOfOneEntryOnSeveralTimersLetKeysAndPaintsInBetween) {
+  share_budget = std::chrono::microseconds(1);
+  insert_in_shares_with_keys_and_paints_between(60);
+  EXPECT_GT(share_timers_seen.size(), 1u);
+}
+
+// The order changed again while a re-insertion is under way: entries selected before either change, one
+// already back in and those still to come, are selected once all are in, each once.
+TEST_F(BrowseSessionTest, TheSelectionOutlastsAReSortStartedDuringAnother) {
+  constexpr int kFiles = 120;
+  for (int i = 0; i < kFiles; ++i) host_test::write_text(pictures + "/f" + std::to_string(i) + ".txt", "x");
+  share_budget = std::chrono::microseconds(1);  // shares of an entry or so
+  start();
+  ASSERT_TRUE(session->open_folder(pictures).ok());
+  ASSERT_TRUE(settle(*session));
+  ASSERT_EQ(session->control().GetCount(), kFiles);
+  const std::vector<int> chosen = {3, 60, 118};  // f3, f60, f118 in name order
+  for (const int pos : chosen) session->control().SetSel(true, pos);
+  ASSERT_EQ(session->control().GetSelCount(), 3);
+  session->set_sort({SortKey::Name, true});  // descending: f119 .. f0, one share in
+  ASSERT_GT(session->control().GetCount(), 0);
+  for (int i = 0; i < 3; ++i) session->poll();  // a little further: past f118, short of f60
+  const LONG partly = session->control().GetCount();
+  ASSERT_GE(partly, 2);
+  ASSERT_LT(partly, kFiles - 60);
+  session->set_sort({SortKey::Name, false});  // back to ascending before the first re-insertion is done
+  ASSERT_TRUE(settle(*session));
+  ASSERT_EQ(session->control().GetCount(), kFiles);
+  EXPECT_EQ(session->control().GetSelCount(), 3);
+  EXPECT_EQ(session->status().selection, "3 selected");
+  for (const int pos : chosen) {
+    const std::int32_t id = session->table().find(pictures + "/f" + std::to_string(pos) + ".txt");
+    EXPECT_NE(session->control().GetSel(session->control().GetListSeq(id)), 0) << pos;
+  }
 }
 
 TEST_F(BrowseSessionTest, ThumbnailsArriveAndAreDrawnInTheirCells) {
