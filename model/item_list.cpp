@@ -1,5 +1,7 @@
 #include "model/item_list.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <new>
 
@@ -87,6 +89,7 @@ ListNode* CItemList::NewNode(LONG iEntry) {
       m_iChunkUsed = 0;
     }
     pNode = &m_chunks.back()[static_cast<std::size_t>(m_iChunkUsed++)].node;
+    ASAN_UNPOISON_MEMORY_REGION(pNode, sizeof(Cell));
   }
   Cell* pCell = reinterpret_cast<Cell*>(pNode);
   pCell->node = ListNode{};
@@ -520,7 +523,11 @@ void CItemList::ReleaseAll() {
   m_pFound = nullptr;
   m_pLastHead = nullptr;
   m_pFreeCells = nullptr;
-  m_chunks.clear();
+  // The first chunk stays for the next items (an emptied list is mostly filled again, as when the
+  // host lists another folder): its cells own nothing, and NewNode sets each up as it hands it out.
+  // Until then they read as freed memory to the address checker, as a released chunk would.
+  if (m_chunks.size() > 1) m_chunks.resize(1);
+  if (!m_chunks.empty()) ASAN_POISON_MEMORY_REGION(m_chunks.front().get(), sizeof(Cell) * kChunkCells);
   m_iChunkUsed = 0;
 }
 

@@ -73,6 +73,8 @@ struct Conversion {
     if (dstDepth == 1 && srcDepth != 1) return s == srcBk ? 0xFFFFFF : 0;  // background colour becomes white
     return s;
   }
+  // Whether Apply hands every pixel back as it is (no side is monochrome, or both are).
+  bool Identity() const { return (srcDepth == 1) == (dstDepth == 1); }
 };
 
 std::uint32_t Average(const SourceSampler& src, int x0, int x1, int y0, int y1, bool mirrorX, bool mirrorY,
@@ -209,7 +211,7 @@ void BlitInto(DeviceContext& dst, Target& dt, const RECT& drect, const BlitSourc
   DrawScratch& scratch = Scratch();
   Mapping col(scratch.columns, vis.left, vis.right, drect.left, dw, aw, srect.left, srect.right, mirrorX);
   Mapping row(scratch.rows, vis.top, vis.bottom, drect.top, dh, ah, srect.top, srect.bottom, mirrorY);
-  if (rop == SRCCOPY && !average && conv.srcDepth == 32 && conv.dstDepth == 32) {
+  if (rop == SRCCOPY && !average && conv.Identity()) {
     CopyRows(dt, vis, src, col, row, !mirrorX && aw == dw);
     return;
   }

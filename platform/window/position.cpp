@@ -482,19 +482,18 @@ HWND HitTestScreen(POINT pt, LRESULT* hitOut) {
     Window* level = desk;
     while (level) {
       HWND next;
+      // A child is reached only through its parent's client area; its rectangle is kept in that
+      // area's coordinates (the screen's for a top-level window).
+      const POINT origin = level == desk ? POINT{} : ClientOriginOnScreen(*level);
+      const RECT client = {origin.x, origin.y, origin.x + Width(level->client), origin.y + Height(level->client)};
+      if (level != desk && !PtInRect(&client, pt)) break;
       for (auto it = level->children.rbegin(); it != level->children.rend(); ++it) {
         Window* c = Find(*it);
         if (!c || !(c->style & WS_VISIBLE) || c->destroying) continue;
         if (std::find(skip.begin(), skip.end(), *it) != skip.end()) continue;
-        RECT r;
-        GetWindowRect(c->self, &r);
+        RECT r = c->rect;
+        OffsetRect(&r, origin.x, origin.y);
         if (!PtInRect(&r, pt)) continue;
-        if (level != desk) {
-          // A child is reached only through its parent's client area.
-          RECT cr;
-          ClientScreenRect(level->self, &cr);
-          if (!PtInRect(&cr, pt)) continue;
-        }
         next = *it;
         break;
       }

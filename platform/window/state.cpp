@@ -33,9 +33,10 @@ bool IsWindowThread() { return S().thread.load() == std::this_thread::get_id(); 
 Window* Find(HWND hwnd, bool allowDesktop) {
   if (!hwnd) return nullptr;
   State& s = S();
-  if (!allowDesktop && hwnd == s.desktop) return nullptr;
+  if (hwnd != s.desktop) return s.windows.Get(hwnd.v);
+  if (!allowDesktop) return nullptr;
   Window* w = s.windows.Get(hwnd.v);
-  if (w && w->self == s.desktop) {
+  if (w) {
     // Keep the desktop's rectangle equal to the screen.
     RECT screen = GetBackend().ScreenRect();
     w->rect = screen;

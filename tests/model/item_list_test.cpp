@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <random>
 
 #include "tests/model/list_fixture.h"
+#include "tests/support/address_checked.h"
 
 namespace mosaro::test {
 namespace {
@@ -335,6 +337,41 @@ TEST(ItemList, RemoveAllClearsEverything) {
   EXPECT_EQ(k.list.GetItem(0), nullptr);
   for (LONG id = -1; id < 6; ++id) EXPECT_EQ(k.list.PositionOfEntry(id), -1);
   k.list.RemoveAll();  // twice is harmless
+}
+
+// A list emptied keeps its first block of cells for the next items: filled again past one block
+// and emptied again, every round gives the host's order.
+TEST(ItemList, AListEmptiedAndFilledAgainKeepsTheHostsOrder) {
+  constexpr LONG kCount = 1500;  // more than one block of cells
+  KeyedList k(kCount);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<int> keys(static_cast<std::size_t>(kCount));
+    for (LONG i = 0; i < kCount; ++i) keys[static_cast<std::size_t>(i)] = static_cast<int>((i * 7 + round) % kCount);
+    k.Insert(Ids(kCount), keys);
+    std::vector<LONG> want(static_cast<std::size_t>(kCount));
+    std::iota(want.begin(), want.end(), 0);
+    std::sort(want.begin(), want.end(), [&](LONG a, LONG b) {
+      return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+    });
+    EXPECT_EQ(k.Order(), want);
+    k.list.RemoveAll();
+    EXPECT_EQ(k.list.GetItem(0), nullptr);
+  }
+}
+
+// An item kept past the emptying of its list is still reported when read, as a freed one was.
+TEST(ItemListDeathTest, AnItemReadAfterTheListWasEmptiedIsReported) {
+#ifndef MOSARO_ADDRESS_CHECKED
+  GTEST_SKIP() << "needs the address checker";
+#else
+  KeyedList k(3);
+  k.Insert(Ids(3), {0, 1, 2});
+  const ListItem* kept = k.list.GetItem(1);
+  ASSERT_NE(kept, nullptr);
+  k.list.RemoveAll();
+  EXPECT_DEATH(std::printf("%d\n", static_cast<int>(kept->m_iEntry)), "use-after-poison");
+#endif
 }
 
 TEST(ItemList, MoveItemShiftsTheIndexUntilTheNextRebuild) {
