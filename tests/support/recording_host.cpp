@@ -1,8 +1,11 @@
 #include "tests/support/recording_host.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 #include "model/record_reading.h"
@@ -34,6 +37,50 @@ LONG Sign(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Records of hosts that are gone, handed to the next host's entries: a fuzz harness makes a host
+// with tens of entries for every input, and fresh records of kilobytes each cost it more than the
+// input does. A kept record reads as freed memory to the address checker until it is handed out
+// again, so a control that reads a record of a host that is gone is still caught.
+template <class T>
+class RecordPool {
+ public:
+  std::unique_ptr<T> Take() {
+    std::unique_ptr<T> record;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_kept.empty()) return std::make_unique<T>();
+      record = std::move(m_kept.back());
+      m_kept.pop_back();
+    }
+    ASAN_UNPOISON_MEMORY_REGION(record.get(), sizeof(T));
+    *record = T{};
+    return record;
+  }
+  void Give(std::unique_ptr<T> record) {
+    if (!record) return;
+    std::lock_guard lock(m_mutex);
+    if (m_kept.size() >= kKept) return;
+    ASAN_POISON_MEMORY_REGION(record.get(), sizeof(T));
+    m_kept.push_back(std::move(record));
+  }
+
+  // Never destroyed: a host in a static object may give its records back at exit.
+  static RecordPool& Shared() {
+    union Storage {
+      Storage() : pool() {}
+      ~Storage() {}
+      RecordPool pool;
+    };
+    static Storage storage;
+    return storage.pool;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 256;
+  std::mutex m_mutex;
+  std::vector<std::unique_ptr<T>> m_kept;
+};
+
 }  // namespace
 
 static_assert(std::size(kOpNames) == kHostOpCount);
@@ -55,11 +102,17 @@ RecordingHost::RecordingHost(std::span<const EntrySpec> table, HostOptions optio
   for (const EntrySpec& spec : table) AddEntry(spec);
 }
 
-RecordingHost::~RecordingHost() = default;
+RecordingHost::~RecordingHost() {
+  for (EntryRecord& rec : m_entries) {
+    RecordPool<FileEntry>::Shared().Give(std::move(rec.entry));
+    RecordPool<ImageInfo>::Shared().Give(std::move(rec.info));
+  }
+  for (std::unique_ptr<FileEntry>& retired : m_retired) RecordPool<FileEntry>::Shared().Give(std::move(retired));
+}
 
 LONG RecordingHost::AddEntry(const EntrySpec& spec) {
   EntryRecord rec;
-  rec.entry = std::make_unique<FileEntry>();
+  rec.entry = RecordPool<FileEntry>::Shared().Take();
   FileEntry& fe = *rec.entry;
   fe.lFileSize = spec.size;
   fe.tFileTime = spec.date;
@@ -70,7 +123,7 @@ LONG RecordingHost::AddEntry(const EntrySpec& spec) {
   fe.dwFlags = spec.flags;
   CopyInto(fe.szPath, spec.path);
   if (spec.flags & FE_HASINFO) {
-    rec.info = std::make_unique<ImageInfo>();
+    rec.info = RecordPool<ImageInfo>::Shared().Take();
     ImageInfo& ii = *rec.info;
     ii.tInfoTime = spec.date;
     ii.lWidth = spec.width;

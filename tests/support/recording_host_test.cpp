@@ -1,9 +1,11 @@
 // The recording host's own checks: each call a correct control never makes is reported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include "tests/support/address_checked.h"
 #include "tests/support/recording_host.h"
 
 namespace mosaro::test {
@@ -182,6 +184,43 @@ TEST(RecordingHost, MappedFolderIsCutToItsRoom) {
   host.MapDisplayPath(buffer, buffer);
   EXPECT_EQ(std::strlen(buffer), 1023u);
   EXPECT_EQ(buffer[1024], 'z');
+}
+
+// Hosts made one after another reuse the records of those gone (a fuzz harness makes one per
+// input): each new host's records start out as fresh ones, whatever the last host left in them.
+TEST(RecordingHost, ANewHostsRecordsStartFresh) {
+  {
+    RecordingHost first(kTable);
+    std::memset(first.Entry(first.IdOf(0)), 0x5A, sizeof(FileEntry));
+    std::memset(first.Info(first.IdOf(0)), 0x5A, sizeof(ImageInfo));
+  }
+  RecordingHost second({kTable + 1, 1});
+  second.AddEntry({.path = "C:\\c.jpg", .flags = FE_HASINFO});
+  for (std::size_t i = 0; i < 2; ++i) {
+    const FileEntry* fe = second.Entry(second.IdOf(i));
+    ASSERT_NE(fe, nullptr);
+    EXPECT_EQ(fe->dwFlags & ~FE_HASINFO, 0u);
+    EXPECT_EQ(fe->szDisplayName[0], '\0');
+  }
+  const ImageInfo* ii = second.Info(second.IdOf(1));
+  ASSERT_NE(ii, nullptr);
+  EXPECT_EQ(ii->szAnnotation[0], '\0');
+  EXPECT_EQ(ii->szKeywords[0], '\0');
+  EXPECT_EQ(ii->bInCache, 0);
+}
+
+// A record read after its host is gone is reported, as a freed one was.
+TEST(RecordingHostDeathTest, ARecordReadAfterItsHostIsGoneIsReported) {
+#ifndef MOSARO_ADDRESS_CHECKED
+  GTEST_SKIP() << "needs the address checker";
+#else
+  const FileEntry* kept = nullptr;
+  {
+    RecordingHost host(kTable);
+    kept = host.Entry(host.IdOf(0));
+  }
+  EXPECT_DEATH(std::printf("%ld\n", static_cast<long>(kept->lFileSize)), "use-after-poison|heap-use-after-free");
+#endif
 }
 
 }  // namespace
