@@ -28,8 +28,10 @@ constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,   VK_PRIOR, VK_NE
                          VK_SPACE, VK_TAB,  VK_DELETE, VK_RETURN, VK_ESCAPE, VK_BACK, VK_F2,   VK_INSERT,
                          VK_APPS,  'A',     'Z',       '0',       VK_F10,   VK_ADD,  VK_SUBTRACT};
 constexpr int kModifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
-// Steps per input: a sequence long enough to reach the modes and loops, short enough to stay cheap.
-constexpr int kMaxSteps = 64;
+// Steps per input: a sequence long enough to reach the modes and loops (a rename typed and
+// confirmed, a drag into a menu, a band dragged past the edge take fewer than 20), short enough to
+// stay cheap. Every input starts from the reset control, so no history is longer than this.
+constexpr int kMaxSteps = 32;
 
 struct Driver {
   FuzzInput& in;
@@ -152,9 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!rig->Active()) return 0;
   ModalAnswers answers(in);  // ends before the reset: the reset opens no modal loop
   CMosaroCtrl& c = rig->Ctrl();
-  c.SetDispMode(static_cast<LONG>(in.InRange(0, 4)));
-  c.SetArrangeMode(static_cast<LONG>(in.InRange(0, 1)));
-  c.SetShowFlags(static_cast<LONG>(SHOW_NAME | SHOW_THUMBS | (in.Value<std::uint16_t>() & 0x7FFF)));
+  const LONG mode = static_cast<LONG>(in.InRange(0, 4));
+  const LONG arrange = static_cast<LONG>(in.InRange(0, 1));
+  const LONG flags = static_cast<LONG>(SHOW_NAME | SHOW_THUMBS | (in.Value<std::uint16_t>() & 0x7FFF));
+  // Only the modes that differ from the reset ones are set here (setting a mode the control has
+  // already is a step of its own: ModeSwitch).
+  if (mode != c.m_lDispMode) c.SetDispMode(mode);
+  if (arrange != c.m_lArrangeMode) c.SetArrangeMode(arrange);
+  if (static_cast<DWORD>(flags) != c.m_dwShowFlags) c.SetShowFlags(flags);
   for (int i = 0; i < entries; ++i) {
     const LONG id = host.IdOf(static_cast<std::size_t>(i));
     c.InsertThumbnail(id, host.EntryArg(id));
