@@ -88,8 +88,8 @@ void EntryTable::refresh_file_entry(Slot& s) {
 void EntryTable::set_date_taken(bool taken) {
   if (taken == m_date_taken) return;
   m_date_taken = taken;
-  for (Slot& s : m_slots) {
-    if (!s.removed) refresh_file_entry(s);
+  for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    if (!m_slots[i].removed) refresh_file_entry(m_slots[i]);
   }
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "host/catalogue.h"
+#include "host/chunked_list.h"
 #include "host/file_ops.h"
 #include "host/folder_scan.h"
 #include "host/sharded_map.h"
@@ -118,7 +118,7 @@ class EntryTable {
   static bool apply_problem(Slot& s, const ThumbnailResult& r, Applied& applied);
 
   Catalogue* m_catalogue;
-  std::deque<Slot> m_slots;
+  ChunkedList<Slot> m_slots;
   ShardedMap<std::string, std::int32_t> m_by_path;
   ShardedMap<const char*, std::int32_t> m_by_record_path;  // &FileEntry::szPath -> id
   std::vector<ImageInfo> m_infos;
