@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -13,6 +14,16 @@ namespace host {
 template <class T, std::size_t kBlock = 256>
 class ChunkedList {
  public:
+  ChunkedList() = default;
+  ChunkedList(ChunkedList&& other) noexcept
+      : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {}
+  ChunkedList& operator=(ChunkedList&& other) noexcept {
+    m_blocks = std::move(other.m_blocks);
+    m_size = std::exchange(other.m_size, 0);
+    other.m_blocks.clear();
+    return *this;
+  }
+
   // A new element, default-made, at the end.
   T& emplace_back() {
     if (m_size == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<T[]>(kBlock));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "host/path_text.h"
 #include "host/records.h"
@@ -12,9 +13,16 @@ EntryTable::EntryTable(Catalogue* catalogue, std::size_t info_records)
     : m_catalogue(catalogue), m_infos(std::max<std::size_t>(info_records, 1)), m_info_owner(m_infos.size(), -1) {}
 
 void EntryTable::clear() {
-  m_slots.clear();
-  m_by_path.clear();
+  struct Released {
+    ChunkedList<Slot> slots;
+    ShardedMap<std::string, std::int32_t> by_path;
+    ShardedMap<const char*, std::int32_t> by_record_path;
+  };
+  auto released = std::make_unique<Released>(std::move(m_slots), std::move(m_by_path), std::move(m_by_record_path));
+  m_by_path.clear();  // moved from: made empty for certain
   m_by_record_path.clear();
+  if (m_release.joinable()) m_release.join();
+  m_release = std::jthread([released = std::move(released)]() mutable { released.reset(); });
   m_counts = {};
   std::fill(m_info_owner.begin(), m_info_owner.end(), -1);
 }

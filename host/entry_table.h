@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/catalogue.h"
@@ -35,6 +36,8 @@ class EntryTable {
   // are kept made at once (a record stays valid until that many other lookups later).
   explicit EntryTable(Catalogue* catalogue, std::size_t info_records = 4096);
 
+  // Empties the table at once; the entries let go of are freed on a thread of their own (freeing 10^6
+  // entries' strings and index nodes held the window thread for NNN ms).
   void clear();
 
   // Adds scanned entries; ids follow on from the last one. Each entry's record is looked up here (about
@@ -126,6 +129,7 @@ class EntryTable {
   std::size_t m_next_info = 0;
   Counts m_counts;
   bool m_date_taken = true;
+  std::jthread m_release;  // freeing what the last clear() let go of
 };
 
 }  // namespace host

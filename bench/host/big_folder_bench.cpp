@@ -268,10 +268,19 @@ int main() {
   Longest resort;
   run_loop(resort, [] {}, [&] { return !session->pending(); });
   const double resorted = seconds_since(sort_begin);
+  const std::size_t entries = std::size_t(session->table().size());
+  const std::string entries_text = session->status().entries;
+  // Another folder opened by the program: the call lets go of every entry shown.
+  const std::string empty = place + "/empty";
+  ::mkdir(empty.c_str(), 0700);
+  const auto leave_begin = Clock::now();
+  if (!session->open_folder(empty)) return 1;
+  const double leave_call = seconds_since(leave_begin);
+  Longest left;
+  run_loop(left, [] {}, [&] { return !session->pending(); });
   probing = false;
   prober.join();
-  std::printf("entries                       %zu (%s)\n", std::size_t(session->table().size()),
-              session->status().entries.c_str());
+  std::printf("entries                       %zu (%s)\n", entries, entries_text.c_str());
   std::printf("workers                       %u\n", bench_support::threads());
   std::printf("desktop thumbnail cache       %s\n", options.desktop_thumbnails ? "written" : "left out");
   std::printf("first screen of thumbnails    %.2f s\n", first_screen);
@@ -295,6 +304,8 @@ int main() {
               "                              meanwhile %.1f ms (%.1f ms processor time: %s): %s\n",
               sort_call * 1000, resorted, resort.wall * 1000, resort.cpu * 1000, resort.cpu_kind.c_str(),
               resort.kind.c_str());
+  std::printf("another folder opened         %.1f ms in the call; longest message after it %.1f ms\n",
+              leave_call * 1000, left.wall * 1000);
   std::printf("RSS per entry                 %.0f bytes after the scan, %.0f at the end (%.0f MB in all)\n",
               double(rss_scanned - rss_before) / double(count), double(rss_end - rss_before) / double(count),
               double(rss_end) / 1e6);

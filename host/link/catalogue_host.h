@@ -79,6 +79,8 @@ class CatalogueHost final : public platform::ComObject<ThumbHostInterface> {
   void forget_requests() { m_requested.clear(); }
   // The entry's thumbnail no longer matches (renamed, deleted, changed): its slot is freed.
   void forget_thumbnail(std::int32_t id);
+  // The table is about to be emptied: every slot is freed (the slots, not every entry, are walked).
+  void forget_thumbnails() { m_slots.clear(); }
 
   // IThumbHost
   STDMETHODIMP LookupImageInfo(LPCSTR pszPath, ImageInfo** ppInfo) override;

@@ -254,7 +254,7 @@ bool BrowseSession::stop_folder() {
   m_scan_in = false;
   m_results.clear();
   m_host->forget_requests();
-  for (std::int32_t id = 0; id < m_table->size(); ++id) m_host->forget_thumbnail(id);
+  m_host->forget_thumbnails();
   m_table->clear();
   m_selected = 0;
   return true;

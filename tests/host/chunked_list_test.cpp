@@ -39,5 +39,21 @@ TEST(ChunkedList, ClearDropsEverythingAndTheNextElementsAreNew) {
   EXPECT_EQ(list.size(), 7u);
 }
 
+TEST(ChunkedList, AMovedListTakesTheElementsWhereTheyAreAndLeavesAnEmptyOne) {
+  ChunkedList<std::string, 4> list;
+  for (int i = 0; i < 10; ++i) list.emplace_back() = std::to_string(i);
+  const std::string* fifth = &list[5];
+  ChunkedList<std::string, 4> taken(std::move(list));
+  EXPECT_EQ(taken.size(), 10u);
+  EXPECT_EQ(&taken[5], fifth);
+  EXPECT_EQ(list.size(), 0u);  // NOLINT(bugprone-use-after-move): left empty on purpose
+  list.emplace_back() = "again";
+  EXPECT_EQ(list[0], "again");
+  list = std::move(taken);
+  EXPECT_EQ(list.size(), 10u);
+  EXPECT_EQ(&list[5], fifth);
+  EXPECT_EQ(taken.size(), 0u);  // NOLINT(bugprone-use-after-move)
+}
+
 }  // namespace
 }  // namespace host

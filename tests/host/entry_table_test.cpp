@@ -315,6 +315,40 @@ TEST(EntryTable, CountsFollowEveryChangeOfState) {
   EXPECT_EQ(table.counts(), EntryTable::Counts{});
 }
 
+// Emptied (its old entries freed elsewhere) and filled again, over and over: nothing of the entries before is
+// found, ids start at zero, each new entry's record and lookups are its own.
+TEST(EntryTable, ClearedTablesStartAfreshEachTime) {
+  EntryTable table(nullptr);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<FolderEntry> batch;
+    const int count = 300 + 200 * round;  // across blocks of the slots
+    for (int i = 0; i < count; ++i) {
+      FolderEntry e;
+      e.path = "/round" + std::to_string(round) + "/f" + std::to_string(i);
+      e.size = i;
+      batch.push_back(e);
+    }
+    ASSERT_EQ(table.add(batch).value(), 0);
+    ASSERT_EQ(table.size(), count);
+    for (int i : {0, count / 2, count - 1}) {
+      const std::string path = "/round" + std::to_string(round) + "/f" + std::to_string(i);
+      EXPECT_EQ(table.find(path), i);
+      EXPECT_EQ(table.folder_entry(i)->path, path);
+      EXPECT_STREQ(table.file_entry(i)->szPath, path.c_str());
+      EXPECT_EQ(table.image_info_for_path(table.file_entry(i)->szPath), nullptr);  // no catalogue: no record
+    }
+    if (round > 0) {
+      EXPECT_EQ(table.find("/round" + std::to_string(round - 1) + "/f0"), -1);
+    }
+    table.clear();
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_FALSE(table.valid(0));
+    EXPECT_EQ(table.find("/round" + std::to_string(round) + "/f0"), -1);
+    EXPECT_EQ(table.counts(), EntryTable::Counts{});
+  }
+}
+
 TEST(EntryTable, AFileThatCannotBeOpenedIsReportedAndCountedAsUnreadable) {
   TempFolder dir;
   ::chmod(dir.path().c_str(), 0755);
