@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "host/downscale.h"
@@ -83,7 +86,74 @@ std::size_t sweep_folder(const std::string& folder, std::time_t before, std::sto
   return removed;
 }
 
+// All of bytes into fd.
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// An unnamed file in the folder, the folder made first when missing (once, not tried on every write); -1 when
+// there can be none.
+int open_unnamed(const std::string& folder) {
+  const auto open = [&] { return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); };
+  int fd = open();
+  if (fd < 0 && errno == ENOENT && make_folders(folder)) fd = open();
+  return fd;
+}
+
 }  // namespace
+
+Result<DesktopThumbnails::Linked> DesktopThumbnails::link_new_file(const std::string& folder, const std::string& target,
+                                                                   std::span<const std::uint8_t> bytes) {
+  // A file system (or kernel) without unnamed files, or a folder that cannot be made: the named temporary
+  // serves, or says why not.
+  const int fd = open_unnamed(folder);
+  if (fd < 0) return Linked::Unsupported;
+  if (!write_all(fd, bytes)) {
+    const int err = errno;
+    ::close(fd);  // the unnamed file goes with its last descriptor
+    return Error{system_error_text("Cannot write a thumbnail in", folder, err)};
+  }
+  // Linking it by its descriptor's name in /proc needs no privilege (AT_EMPTY_PATH would).
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+  const int err = errno;
+  ::close(fd);
+  if (linked == 0) return Linked::Created;
+  if (err == EEXIST) return Linked::Exists;
+  if (err == ENOENT) return Linked::Unsupported;  // no /proc
+  return Error{system_error_text("Cannot store the thumbnail", target, err)};
+}
+
+Result<void> DesktopThumbnails::replace_file(const std::string& folder, const std::string& target,
+                                             std::span<const std::uint8_t> bytes) {
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
+  if (fd < 0 && errno == ENOENT) {
+    if (auto made = make_folders(folder); !made) return made;
+    temp = target + ".XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  }
+  if (fd < 0) return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};
+  const bool written = write_all(fd, bytes);
+  const int write_err = errno;
+  if (::close(fd) != 0 || !written) {
+    const int err = written ? errno : write_err;
+    ::unlink(temp.c_str());
+    return Error{system_error_text("Cannot write the thumbnail", temp, err)};
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Error{system_error_text("Cannot store the thumbnail", target, err)};
+  }
+  return {};
+}
 
 std::string_view size_folder(ThumbSize size) {
   switch (size) {
@@ -138,15 +208,14 @@ Result<DesktopThumbnails::Saved> DesktopThumbnails::save(std::string_view file_p
                                                          std::int64_t file_size, Size image, const Bitmap& thumbnail,
                                                          ThumbSize size) const {
   if (thumbnail.empty()) return Error{"No thumbnail to save"};
-  if (holds_current(file_path, file_mtime, size)) return Saved::KeptCurrent;
   const int side = static_cast<int>(size);
   const Size fitted = fit_in_box({thumbnail.width(), thumbnail.height()}, {side, side});
   const Bitmap scaled = fitted == Size{thumbnail.width(), thumbnail.height()} ? Bitmap() : downscale(thumbnail, fitted);
-  const std::string folder = join_path(m_root, size_folder(size));
-  auto written = write_atomically(folder, thumbnail_path(file_path, size), scaled.empty() ? thumbnail : scaled,
-                                  file_path, file_mtime, file_size, image);
-  if (!written) return written.error();
-  return Saved::Written;
+  // Whether a current one is there is asked only when a file is in the way: the usual case, a new
+  // thumbnail, costs no look-up of its own in a folder that other writers are busy changing.
+  return write_atomically(join_path(m_root, size_folder(size)), thumbnail_path(file_path, size),
+                          scaled.empty() ? thumbnail : scaled, file_path, file_mtime, file_size, image,
+                          [&] { return holds_current(file_path, file_mtime, size); });
 }
 
 Result<void> DesktopThumbnails::save_down_to_normal(std::string_view file_path, std::int64_t file_mtime,
@@ -168,8 +237,10 @@ Result<void> DesktopThumbnails::save_down_to_normal(std::string_view file_path, 
 Result<void> DesktopThumbnails::save_failure(std::string_view file_path, std::int64_t file_mtime) const {
   const std::string folder = join_path(m_root, kFailFolder);
   Bitmap pixel(1, 1);
-  return write_atomically(folder, join_path(folder, md5_hex(uri_of(file_path)) + ".png"), pixel, file_path,
-                          file_mtime, -1, {});
+  auto written = write_atomically(folder, join_path(folder, md5_hex(uri_of(file_path)) + ".png"), pixel, file_path,
+                                  file_mtime, -1, {}, {});
+  if (!written) return written.error();
+  return {};
 }
 
 bool DesktopThumbnails::is_known_failure(std::string_view file_path, std::int64_t file_mtime) const {
@@ -186,24 +257,9 @@ std::size_t DesktopThumbnails::remove_stale_temporaries(std::chrono::seconds age
   return removed + sweep_folder(join_path(m_root, kFailFolder), before, stop);
 }
 
-Result<void> DesktopThumbnails::write_atomically(const std::string& folder, const std::string& target,
-                                                 const Bitmap& bitmap, std::string_view file_path,
-                                                 std::int64_t file_mtime, std::int64_t file_size, Size image) const {
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0 && errno == ENOENT) {  // the folders are made once, not tried on every write
-    if (auto made = make_folders(folder); !made) return made;
-    temp = target + ".XXXXXX";
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  }
-  if (fd < 0) return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (f == nullptr) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Error{system_error_text("Cannot write a thumbnail in", folder, errno)};
-  }
-  std::setvbuf(f, nullptr, _IOFBF, 64 * 1024);  // a thumbnail in one or two writes
+Result<DesktopThumbnails::Saved> DesktopThumbnails::write_atomically(
+    const std::string& folder, const std::string& target, const Bitmap& bitmap, std::string_view file_path,
+    std::int64_t file_mtime, std::int64_t file_size, Size image, const std::function<bool()>& keep_existing) const {
   PngTexts texts{{"Thumb::URI", uri_of(file_path)}, {"Thumb::MTime", std::to_string(file_mtime)}};
   if (file_size >= 0) texts.emplace_back("Thumb::Size", std::to_string(file_size));
   if (image.width > 0 && image.height > 0) {
@@ -211,18 +267,14 @@ Result<void> DesktopThumbnails::write_atomically(const std::string& folder, cons
     texts.emplace_back("Thumb::Image::Height", std::to_string(image.height));
   }
   texts.emplace_back("Software", "Mosaro");
-  auto written = write_png(f, bitmap, texts);
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    ::unlink(temp.c_str());
-    return written ? Error{system_error_text("Cannot write the thumbnail", temp, errno)} : written;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Error{system_error_text("Cannot store the thumbnail", target, err)};
-  }
-  return {};
+  auto encoded = encode_png(bitmap, texts);
+  if (!encoded) return encoded.error();
+  auto linked = link_new_file(folder, target, *encoded);
+  if (!linked) return linked.error();
+  if (*linked == Linked::Created) return Saved::Written;
+  if (*linked != Linked::Created && keep_existing && keep_existing()) return Saved::KeptCurrent;
+  if (auto replaced = replace_file(folder, target, *encoded); !replaced) return replaced.error();
+  return Saved::Written;
 }
 
 }  // namespace host

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -40,9 +42,10 @@ class DesktopThumbnails {
   bool holds_current(std::string_view file_path, std::int64_t file_mtime, ThumbSize size) const;
 
   enum class Saved { Written, KeptCurrent };
-  // Writes the thumbnail (scaled down to fit the size when larger) atomically: a private temporary file in the
-  // same folder, renamed over the old one. Files are 0600, folders 0700. A current thumbnail already there
-  // (another program's, say) is kept as it is.
+  // Writes the thumbnail (scaled down to fit the size when larger) atomically: a new one as an unnamed file
+  // linked in once written, one that replaces an old one as a private temporary file in the same folder renamed
+  // over it. Files are 0600, folders 0700. A current thumbnail already there (another program's, say) is kept
+  // as it is.
   Result<Saved> save(std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size, Size image,
                      const Bitmap& thumbnail, ThumbSize size) const;
   // The same for that size and every smaller one down to normal, each scaled from the one above it, so
@@ -61,9 +64,22 @@ class DesktopThumbnails {
                                        std::stop_token stop = {}) const;
 
  private:
-  Result<void> write_atomically(const std::string& folder, const std::string& target, const Bitmap& bitmap,
-                                std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size,
-                                Size image) const;
+  // Created: the file is there now; Exists: something is at the target already; Unsupported: no unnamed file
+  // could be made or linked (a file system without them, no /proc, a folder that cannot be made).
+  enum class Linked { Created, Exists, Unsupported };
+  // The bytes as an unnamed file of the folder (O_TMPFILE), linked in under the target's name once whole: a
+  // reader finds the whole file or none, a program killed meanwhile leaves nothing behind, and the folder
+  // changes once (a create and a rename each hold the folder's lock, for which workers writing thumbnails
+  // into the same folder queue).
+  static Result<Linked> link_new_file(const std::string& folder, const std::string& target,
+                                      std::span<const std::uint8_t> bytes);
+  // The bytes as a private temporary "<target>.XXXXXX" renamed over the target.
+  static Result<void> replace_file(const std::string& folder, const std::string& target,
+                                   std::span<const std::uint8_t> bytes);
+  // A new file is linked in; one in the way is kept when keep_existing says so, else replaced.
+  Result<Saved> write_atomically(const std::string& folder, const std::string& target, const Bitmap& bitmap,
+                                 std::string_view file_path, std::int64_t file_mtime, std::int64_t file_size,
+                                 Size image, const std::function<bool()>& keep_existing) const;
   std::string m_root;
 };
 

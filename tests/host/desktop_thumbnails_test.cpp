@@ -2,10 +2,15 @@
 #include <sys/stat.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "host/desktop_thumbnails.h"
 #include "host/make_folders.h"
@@ -255,6 +260,120 @@ TEST(DesktopThumbnails, AnotherProgramsCurrentThumbnailIsUsedAndNeverReplaced) {
       }
     }
   }
+}
+
+// The names in a folder, other than . and ..
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DesktopThumbnails, WritersSharingAFolderEachLeaveOneWholeThumbnailAndNothingElse) {
+  TempFolder dir;
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  constexpr int kWriters = 8, kEach = 25;
+  std::vector<std::string> expected;
+  {
+    std::vector<std::jthread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.emplace_back([&desktop, &dir, w] {
+        for (int i = 0; i < kEach; ++i) {
+          const std::string picture = dir.file("p" + std::to_string(w * kEach + i) + ".jpg");
+          const int shade = (w * kEach + i) % 256;
+          auto saved = desktop.save(picture, 100 + i, 1, {}, solid(20 + i, 10, std::uint8_t(shade)), ThumbSize::Normal);
+          EXPECT_TRUE(saved.ok() && *saved == DesktopThumbnails::Saved::Written);
+        }
+      });
+    }
+  }
+  for (int n = 0; n < kWriters * kEach; ++n) {
+    const std::string picture = dir.file("p" + std::to_string(n) + ".jpg");
+    const std::string file = desktop.thumbnail_path(picture, ThumbSize::Normal);
+    expected.push_back(file.substr(file.rfind('/') + 1));
+    auto back = desktop.load(picture, 100 + n % kEach, ThumbSize::Normal);
+    ASSERT_TRUE(back.has_value()) << file;
+    EXPECT_EQ(back->width(), 20 + n % kEach);
+    EXPECT_EQ(back->row(5)[std::size_t(back->width() - 1) * 4], n % 256);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir.file("thumbnails/normal")), expected);  // no temporary left, named or not
+}
+
+// The names the folder saw created or moved in, in order, with what happened to each.
+std::vector<std::string> changes_while(const std::string& folder, const std::function<void()>& act) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_GE(::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE), 0);
+  act();
+  std::vector<std::string> seen;
+  alignas(inotify_event) char buf[8192];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      const char* what = (e->mask & IN_CREATE)       ? "created "
+                         : (e->mask & IN_MOVED_FROM) ? "moved out "
+                         : (e->mask & IN_MOVED_TO)   ? "moved in "
+                                                     : "removed ";
+      seen.push_back(what + std::string(e->len > 0 ? e->name : ""));
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  ::close(fd);
+  return seen;
+}
+
+TEST(DesktopThumbnails, ANewThumbnailAppearsUnderItsNameOnceWholeAndAReplacementIsRenamedOverTheOldOne) {
+  TempFolder dir;
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  const std::string picture = dir.file("a.jpg");
+  ASSERT_TRUE(make_folders(dir.file("thumbnails/normal")).ok());
+  const std::string file = desktop.thumbnail_path(picture, ThumbSize::Normal);
+  const std::string name = file.substr(file.rfind('/') + 1);
+  // New: one change of the folder, the whole file linked in under its name; no temporary name ever shows.
+  EXPECT_EQ(changes_while(dir.file("thumbnails/normal"),
+                          [&] { ASSERT_TRUE(desktop.save(picture, 5, 1, {}, solid(8, 8, 1), ThumbSize::Normal).ok()); }),
+            std::vector<std::string>{"created " + name});
+  EXPECT_EQ(desktop.load(picture, 5, ThumbSize::Normal)->row(0)[0], 1);
+  // An old version there: a private temporary, renamed over it, so a reader finds the old or the new one.
+  const auto replaced = changes_while(dir.file("thumbnails/normal"), [&] {
+    ASSERT_TRUE(desktop.save(picture, 6, 1, {}, solid(8, 8, 2), ThumbSize::Normal).ok());
+  });
+  ASSERT_EQ(replaced.size(), 3u);
+  const std::string temporary = replaced[0].substr(std::string_view("created ").size());
+  EXPECT_EQ(replaced[0], "created " + temporary);
+  EXPECT_EQ(temporary.substr(0, name.size() + 1), name + ".");
+  EXPECT_EQ(replaced[1], "moved out " + temporary);
+  EXPECT_EQ(replaced[2], "moved in " + name);
+  EXPECT_EQ(desktop.load(picture, 6, ThumbSize::Normal)->row(0)[0], 2);
+  EXPECT_EQ(names_in(dir.file("thumbnails/normal")), std::vector<std::string>{name});
+}
+
+TEST(DesktopThumbnails, SomethingElseInTheThumbnailsPlaceIsAnErrorAndLeavesNoTemporary) {
+  TempFolder dir;
+  const DesktopThumbnails desktop(dir.file("thumbnails"));
+  const std::string picture = dir.file("a.jpg");
+  const std::string place = desktop.thumbnail_path(picture, ThumbSize::Normal);
+  ASSERT_TRUE(make_folders(place).ok());  // a folder where the file would go
+  auto saved = desktop.save(picture, 5, 1, {}, solid(8, 8, 1), ThumbSize::Normal);
+  EXPECT_FALSE(saved.ok());
+  const std::string name = place.substr(place.rfind('/') + 1);
+  EXPECT_EQ(names_in(dir.file("thumbnails/normal")), std::vector<std::string>{name});
+  // The failure record of a version replaces the record of an older one in place.
+  ASSERT_TRUE(desktop.save_failure(picture, 5).ok());
+  ASSERT_TRUE(desktop.save_failure(picture, 6).ok());
+  EXPECT_FALSE(desktop.is_known_failure(picture, 5));
+  EXPECT_TRUE(desktop.is_known_failure(picture, 6));
+  EXPECT_EQ(names_in(dir.file("thumbnails/fail/mosaro")).size(), 1u);
 }
 
 TEST(DesktopThumbnails, OnlyOurOwnStaleTemporaryFilesAreRemoved) {
