@@ -1,11 +1,29 @@
 #include "host/thumbnail_pool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
 #include "host/background_priority.h"
 
 namespace host {
+namespace {
+
+// Asks the kernel to start reading a regular file into its cache, without waiting for it. Anything else (a
+// device, a pipe) is left alone: opening one can have effects of its own.
+void read_ahead(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+  ::close(fd);
+}
+
+}  // namespace
 
 ThumbnailPool::ThumbnailPool(Options options, Maker maker)
     : m_desktop(std::move(options.desktop)), m_maker(maker ? std::move(maker) : Maker(prepare_thumbnail)) {
@@ -88,6 +106,15 @@ std::optional<ThumbnailPool::Queued> ThumbnailPool::next_job() {
   return std::nullopt;
 }
 
+std::string ThumbnailPool::path_ahead() const {
+  // Each job taken names the one this far behind it, so every job is named once, a few jobs of each worker
+  // before its turn: its file's reading overlaps the decoding of those.
+  const std::size_t ahead = 2 * m_threads.size();
+  if (ahead < m_visible.size()) return m_visible[ahead].job.path;
+  if (ahead - m_visible.size() < m_background.size()) return m_background[ahead - m_visible.size()].job.path;
+  return {};
+}
+
 std::size_t ThumbnailPool::cancel_pending() {
   std::size_t dropped = 0;
   {
@@ -154,6 +181,7 @@ void ThumbnailPool::work() {
   const DesktopThumbnails* desktop = m_desktop ? &*m_desktop : nullptr;
   for (;;) {
     Queued q;
+    std::string ahead;
     {
       std::unique_lock lock(m_mutex);
       m_wake.wait(lock, [&] { return m_stopping || m_queued > 0; });
@@ -161,7 +189,9 @@ void ThumbnailPool::work() {
       std::optional<Queued> next = next_job();
       if (!next) continue;
       q = std::move(*next);
+      ahead = path_ahead();
     }
+    read_ahead(ahead);
     MadeThumbnail made = m_maker(q.job, desktop);
     // From here on a new request needs a new job: this one's result is on its way, and may be taken in
     // before a request that comes while the cache files are written.

@@ -3,7 +3,8 @@
 //
 // One job per picture: a job asked for again while it is queued or running is not made a second time (a
 // visible request raises a queued background job instead). A result is handed on before its desktop-cache
-// files are written; the job counts as outstanding until they are.
+// files are written; the job counts as outstanding until they are. The files of jobs a little further down the
+// queue are read ahead, so a folder not in the kernel's cache yet does not keep the workers waiting.
 #pragma once
 
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +80,7 @@ class ThumbnailPool {
   void work();
   void enqueue(ThumbnailJob job, Priority priority);  // with m_mutex held
   std::optional<Queued> next_job();                    // with m_mutex held
+  std::string path_ahead() const;                      // with m_mutex held: a file to read ahead, or none
   void release(const Queued& job);  // its result is handed on: a new request makes a new job
   void finish();                    // its cache files are written too
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/background_priority.h"
 #include "host/thumbnail_pool.h"
@@ -29,6 +32,78 @@ std::map<std::int64_t, ThumbnailResult> collect(ThumbnailPool& pool, std::size_t
     for (auto& r : pool.completed().drain()) out.emplace(r.key, std::move(r));
   }
   return out;
+}
+
+// Whether every page of the file is in the kernel's cache.
+bool resident(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  ::fstat(fd, &st);
+  const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+  const std::size_t size = std::size_t(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return false;
+  std::vector<unsigned char> pages((size + page - 1) / page);
+  const bool ok = ::mincore(map, size, pages.data()) == 0;
+  ::munmap(map, size);
+  return ok && std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
+}
+
+TEST(ThumbnailPool, TheFilesOfJobsFurtherDownTheQueueAreReadAheadOfTheirTurn) {
+  TempFolder dir;
+  constexpr int kFiles = 8;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string file = dir.file(std::to_string(i) + ".jpg");
+    host_test::write_bytes(file, std::vector<std::uint8_t>(256 * 1024, std::uint8_t(i)));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::fsync(fd);  // clean pages can be dropped from the cache
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+  if (resident(dir.file("3.jpg"))) GTEST_SKIP() << "this file system keeps its files in memory";
+  // One worker: while it makes the first job, nothing has read the fourth file (two jobs per worker ahead of
+  // the next one) but the read-ahead.
+  std::atomic<bool> seen{false};
+  std::mutex started;
+  const auto maker = [&](const ThumbnailJob& job, const DesktopThumbnails*) {
+    if (job.key == 0) {
+      const std::lock_guard lock(started);
+      for (int i = 0; i < 1000 && !seen; ++i) {
+        seen = resident(dir.file("3.jpg"));
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    MadeThumbnail made;
+    made.result.key = job.key;
+    return made;
+  };
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt}, maker);
+  std::vector<ThumbnailJob> jobs;
+  for (int i = 0; i < kFiles; ++i) jobs.push_back({i, dir.file(std::to_string(i) + ".jpg"), {64, 64}, false});
+  pool.submit(std::move(jobs));
+  EXPECT_EQ(collect(pool, kFiles).size(), std::size_t(kFiles));
+  EXPECT_TRUE(seen.load());
+}
+
+TEST(ThumbnailPool, AQueuedPipeOrDeviceIsNeverOpenedToReadAhead) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.jpg").c_str(), 0600), 0);  // opened for reading, it would wait for a writer
+  host_test::write_jpeg(dir.file("a.jpg"), 40, 30);
+  ThumbnailPool pool({.threads = 1, .desktop = std::nullopt});
+  std::vector<ThumbnailJob> jobs;
+  for (int i = 0; i < 4; ++i) jobs.push_back({i, dir.file("a.jpg"), {16, 16}, false});
+  jobs.push_back({10, dir.file("pipe.jpg"), {16, 16}, false});
+  jobs.push_back({11, "/dev/null", {16, 16}, false});
+  for (int i = 0; i < 4; ++i) jobs.push_back({20 + i, dir.file("a.jpg"), {16, 16}, false});
+  pool.submit(std::move(jobs));
+  const auto results = collect(pool, 10);
+  ASSERT_EQ(results.size(), 10u);
+  EXPECT_TRUE(results.at(10).not_a_picture);
+  EXPECT_TRUE(results.at(11).not_a_picture);
+  EXPECT_TRUE(results.at(23).ok());
 }
 
 TEST(ThumbnailPool, MakesThumbnailsOnEveryWorkerAndWakesTheWindowThread) {
