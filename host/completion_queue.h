@@ -51,10 +51,10 @@ class CompletionQueue {
     return std::exchange(m_items, {});
   }
 
-  // Waits until something is queued or the time is up; true when something is.
-  bool wait_for(std::chrono::milliseconds timeout) {
+  // Waits until at least count items are queued or the time is up; true when they are.
+  bool wait_for(std::chrono::milliseconds timeout, std::size_t count = 1) {
     std::unique_lock lock(m_mutex);
-    return m_ready.wait_for(lock, timeout, [&] { return !m_items.empty(); });
+    return m_ready.wait_for(lock, timeout, [&] { return m_items.size() >= count; });
   }
 
   std::size_t size() const {

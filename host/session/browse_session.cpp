@@ -272,11 +272,15 @@ void BrowseSession::poll() {
 }
 
 void BrowseSession::wait(std::chrono::milliseconds timeout) {
-  if (work_to_do()) return;
+  if (work_in_hand() || (m_scan && m_scan->completed().size() > 0)) return;
   if (m_scanning && m_scan) {
-    m_scan->completed().wait_for(timeout);
+    if (m_pool->completed().size() == 0) m_scan->completed().wait_for(timeout);
   } else if (m_pool->outstanding() > 0) {
-    m_pool->completed().wait_for(timeout);
+    // Results gather for up to a share timer's tick, as between the ticks of a program's loop: a share per
+    // result cost the window thread a catalogue commit, a status line and a look for paints per thumbnail.
+    constexpr std::size_t kGathered = 16;
+    CompletionQueue<ThumbnailResult>& done = m_pool->completed();
+    if (done.wait_for(timeout)) done.wait_for(std::chrono::milliseconds(kShareTimerMs), kGathered);
   }
 }
 
@@ -300,10 +304,12 @@ void BrowseSession::take_arrivals() {
   for (ThumbnailResult& result : m_pool->completed().drain()) m_results.push_back(std::move(result));
 }
 
+bool BrowseSession::work_in_hand() const {
+  return m_scan_in || !m_batches.empty() || m_inserted < m_table->size() || !m_results.empty() || facts_to_submit();
+}
+
 bool BrowseSession::work_to_do() const {
-  if (m_scan_in || !m_batches.empty() || m_inserted < m_table->size() || !m_results.empty() ||
-      facts_to_submit())
-    return true;
+  if (work_in_hand()) return true;
   // Arrivals not taken in yet (a wake-up handled while a share ran is left to the next share).
   return (m_scan && m_scan->completed().size() > 0) || m_pool->completed().size() > 0;
 }
@@ -436,10 +442,6 @@ std::size_t BrowseSession::submit_facts(std::size_t most) {
   // Pictures not catalogued yet (or changed since) are read behind whatever the view asks for, handed to the
   // workers a slice per step, so that no message of the window thread hands over the whole folder.
   if (!facts_to_submit()) return 0;
-  // No further ahead of the window thread than this: what the workers make waits for it to be placed
-  // (a thumbnail and its facts each), and the backlog would only grow.
-  constexpr std::size_t kReadAhead = 16384;
-  if (m_pool->outstanding() + m_results.size() >= kReadAhead) return 0;
   const std::int32_t first = *m_facts_next;
   const std::int32_t end = first + std::min(std::int32_t(most), m_table->size() - first);
   std::vector<ThumbnailJob> jobs = m_table->jobs_for_facts(m_host->thumbnail_box(), *m_facts_next, end);
@@ -455,7 +457,13 @@ std::size_t BrowseSession::submit_facts(std::size_t most) {
   return std::size_t(end - first);
 }
 
-bool BrowseSession::facts_to_submit() const { return m_facts_next && *m_facts_next < m_table->size(); }
+bool BrowseSession::facts_to_submit() const {
+  // No further ahead of the window thread than this: what the workers make waits for it to be placed
+  // (a thumbnail and its facts each), and the backlog would only grow. Held back, the rest is no work to do
+  // until results come in: the window thread waits for them instead of looking again and again.
+  constexpr std::size_t kReadAhead = 16384;
+  return m_facts_next && *m_facts_next < m_table->size() && m_pool->outstanding() + m_results.size() < kReadAhead;
+}
 
 std::size_t BrowseSession::place_thumbnails_step(std::size_t most) {
   // Placing writes each picture's facts to the catalogue (a step's in one transaction), which may ask for

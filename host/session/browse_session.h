@@ -150,7 +150,8 @@ class BrowseSession {
   void wire_callbacks();
   void take_in();
   void take_arrivals();
-  bool work_to_do() const;
+  bool work_in_hand() const;  // taken in and still to be done
+  bool work_to_do() const;    // that, or arrivals not taken in yet
   unsigned share_timers() const;
   void schedule_work();
   void work_share();

@@ -106,6 +106,20 @@ TEST(ThumbnailPool, AQueuedPipeOrDeviceIsNeverOpenedToReadAhead) {
   EXPECT_TRUE(results.at(23).ok());
 }
 
+TEST(CompletionQueue, AWaitForABatchEndsOnceThatManyAreInOrTheTimeIsUp) {
+  CompletionQueue<int> queue;
+  for (int i = 0; i < 3; ++i) queue.push(i);
+  EXPECT_TRUE(queue.wait_for(std::chrono::milliseconds(0)));  // one is enough by default
+  EXPECT_FALSE(queue.wait_for(std::chrono::milliseconds(20), 4));
+  std::jthread producer([&] {
+    for (int i = 3; i < 8; ++i) queue.push(i);
+  });
+  EXPECT_TRUE(queue.wait_for(std::chrono::minutes(1), 8));
+  producer.join();
+  EXPECT_EQ(queue.drain(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(queue.wait_for(std::chrono::milliseconds(0)));
+}
+
 TEST(ThumbnailPool, MakesThumbnailsOnEveryWorkerAndWakesTheWindowThread) {
   TempFolder dir;
   for (int i = 0; i < 24; ++i) host_test::write_jpeg(dir.file(std::to_string(i) + ".jpg"), 200 + i, 100);
