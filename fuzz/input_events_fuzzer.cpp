@@ -28,10 +28,10 @@ constexpr int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,    VK_DOWN,   VK_PRIOR, VK_NE
                          VK_SPACE, VK_TAB,  VK_DELETE, VK_RETURN, VK_ESCAPE, VK_BACK, VK_F2,   VK_INSERT,
                          VK_APPS,  'A',     'Z',       '0',       VK_F10,   VK_ADD,  VK_SUBTRACT};
 constexpr int kModifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
-// Steps per input: a sequence long enough to reach the modes and loops (a rename typed and
-// confirmed, a drag into a menu, a band dragged past the edge take fewer than 20), short enough to
-// stay cheap. Every input starts from the reset control, so no history is longer than this.
-constexpr int kMaxSteps = 32;
+// Steps per input: a sequence long enough to reach the modes and loops, short enough to stay cheap.
+// (At 32 the harness ran a third more inputs a second but reached fewer edges in the same time:
+// the corpus holds sequences that need more steps.)
+constexpr int kMaxSteps = 64;
 
 struct Driver {
   FuzzInput& in;
