@@ -13,8 +13,8 @@ namespace {
 // not by id.
 constexpr LONG kMaxSeqSlots = 1 << 24;
 constexpr LONG kMinSeqSlots = 1024;
-// The map's array holds ids up to this many slots per listed item (kMinSeqSlots at least); a larger
-// id goes to the hash map, so one large id from a host does not cost a slot for every id below it.
+// The map's pages hold ids up to this many slots per listed item (kMinSeqSlots at least); a larger
+// id goes to the hash map, so large ids from a host do not cost a page each.
 constexpr LONG kSlotsPerItem = 4;
 // Cells per block of the pool.
 constexpr LONG kChunkCells = 1024;
@@ -104,23 +104,33 @@ void CItemList::FreeNode(ListNode* pNode) {
   m_pFreeCells = pNode;
 }
 
+ListNode** CItemList::SeqSlot(LONG iEntry, bool bMake) {
+  if (iEntry < 0 || iEntry >= kMaxSeqSlots) return nullptr;
+  const std::size_t nPage = static_cast<std::size_t>(iEntry / kSeqPage);
+  if (nPage >= m_seqPages.size() || !m_seqPages[nPage]) {
+    if (!bMake) return nullptr;
+    try {
+      if (nPage >= m_seqPages.size()) m_seqPages.resize(nPage + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    std::unique_ptr<ListNode*[]> pPage = NewArray<ListNode*>(kSeqPage);
+    if (!pPage) return nullptr;
+    std::fill_n(pPage.get(), kSeqPage, nullptr);
+    m_seqPages[nPage] = std::move(pPage);
+  }
+  return &m_seqPages[nPage][static_cast<std::size_t>(iEntry % kSeqPage)];
+}
+
 void CItemList::MapEntry(ListNode* pNode) {
   const LONG iEntry = pNode->m_pItem->m_iEntry;
   if (iEntry < 0 || iEntry >= kMaxSeqSlots) return;
   platform::CriticalSectionLock index(&m_csIndex);
+  // A page is made only for an id within the dense range; an id past it still takes a page made before.
   const LONGLONG llDense = std::max<LONGLONG>(kMinSeqSlots, static_cast<LONGLONG>(kSlotsPerItem) * m_iItemCount);
-  if (iEntry >= m_iSeqSlots && iEntry < llDense) {
-    LONG iSlots = std::max({iEntry + 1, kMinSeqSlots, std::min(2 * m_iSeqSlots, kMaxSeqSlots)});
-    std::unique_ptr<ListNode*[]> piSeq = NewArray<ListNode*>(iSlots);
-    if (piSeq) {
-      std::fill_n(piSeq.get(), iSlots, nullptr);
-      if (m_piSeq) std::copy_n(m_piSeq.get(), m_iSeqSlots, piSeq.get());
-      m_piSeq = std::move(piSeq);
-      m_iSeqSlots = iSlots;
-    }
-  }
-  if (iEntry < m_iSeqSlots && !m_piSeq[iEntry]) {
-    m_piSeq[iEntry] = pNode;
+  ListNode** ppSlot = SeqSlot(iEntry, iEntry < llDense);
+  if (ppSlot && !*ppSlot) {
+    *ppSlot = pNode;
     return;
   }
   try {
@@ -134,9 +144,9 @@ void CItemList::UnmapEntry(ListNode* pNode) {
   const LONG iEntry = pNode->m_pItem->m_iEntry;
   if (iEntry < 0 || iEntry >= kMaxSeqSlots) return;
   platform::CriticalSectionLock index(&m_csIndex);
-  if (iEntry < m_iSeqSlots && m_piSeq[iEntry] == pNode) {
+  if (ListNode** ppSlot = SeqSlot(iEntry, false); ppSlot && *ppSlot == pNode) {
     auto it = m_duplicates.find(iEntry);
-    m_piSeq[iEntry] = it == m_duplicates.end() ? nullptr : it->second;
+    *ppSlot = it == m_duplicates.end() ? nullptr : it->second;
     if (it != m_duplicates.end()) m_duplicates.erase(it);
     return;
   }
@@ -409,7 +419,7 @@ LONG CItemList::PositionOfEntry(LONG iEntry) {
   platform::CriticalSectionLock index(&m_csIndex);
   if (iEntry < 0 || iEntry >= m_iSeqSize) return -1;
   LONG iPos = -1;
-  if (iEntry < m_iSeqSlots && m_piSeq[iEntry]) iPos = PositionOfNode(m_piSeq[iEntry]);
+  if (ListNode** ppSlot = SeqSlot(iEntry, false); ppSlot && *ppSlot) iPos = PositionOfNode(*ppSlot);
   auto [first, last] = m_duplicates.equal_range(iEntry);
   for (auto it = first; it != last; ++it) iPos = std::max(iPos, PositionOfNode(it->second));
   return iPos;
@@ -541,8 +551,7 @@ void CItemList::RemoveAll() {
   platform::CriticalSectionLock index(&m_csIndex);
   m_ppItems.reset();
   m_iFill = 0;
-  m_piSeq.reset();
-  m_iSeqSlots = 0;
+  m_seqPages.clear();
   m_duplicates.clear();
 }
 

@@ -67,9 +67,12 @@ class CItemList {
   LONG m_iFill = 0;                         // positions in m_ppItems
   LONG m_iFoundPos = -1;                    // position of m_pFound
   LONG m_iSelCount = 0;                     // kept by the selection model
-  std::unique_ptr<ListNode*[]> m_piSeq;     // entry id to its node, null when absent; null when empty
+  // Entry id to its node, null when absent, in pages of kSeqPage ids made as ids arrive: growing never
+  // copies the ids mapped before (one array doubled at 2^20 ids filled 8 MB in one insertion).
+  std::vector<std::unique_ptr<ListNode*[]>> m_seqPages;
+  static constexpr LONG kSeqPage = 4096;
   CRITICAL_SECTION m_csTree;                // the tree and the counts
-  CRITICAL_SECTION m_csIndex;               // m_ppItems and m_piSeq
+  CRITICAL_SECTION m_csIndex;               // m_ppItems and m_seqPages
 
   // The comparison record and the host it goes to, captured when an item enters an empty list.
   // Each list keeps its own, so two controls filled at the same time never compare through the
@@ -106,6 +109,8 @@ class CItemList {
 
   ListNode* NewNode(LONG iEntry);
   void FreeNode(ListNode* pNode);
+  // The map's slot for the id; with bMake its page is made when missing. Null past the map.
+  ListNode** SeqSlot(LONG iEntry, bool bMake);
   void MapEntry(ListNode* pNode);
   void UnmapEntry(ListNode* pNode);
   void ReleaseAll();
@@ -113,8 +118,8 @@ class CItemList {
   std::vector<std::unique_ptr<Cell[]>> m_chunks;  // the pool's blocks; cells never move
   ListNode* m_pFreeCells = nullptr;               // released cells, linked through m_pNext
   LONG m_iChunkUsed = 0;                          // cells handed out from the newest block
-  LONG m_iSeqSlots = 0;                           // slots of m_piSeq
-  std::unordered_multimap<LONG, ListNode*> m_duplicates;  // nodes of ids past m_piSeq, further nodes of an id listed twice
+  // Nodes of ids without a page, further nodes of an id listed twice.
+  std::unordered_multimap<LONG, ListNode*> m_duplicates;
   ListNode* m_pLastHead = nullptr;  // head that took the last insertion; null after a deletion
   int m_iBesideLast = 0;             // insertions in a row that went beside the one before
   int m_iHostCalls = 0;

@@ -201,6 +201,31 @@ TEST(ItemList, IndexIsRebuiltLazilyAfterInsertionsAndAtOnceAfterDeletion) {
   EXPECT_EQ(k.host.CountOf(HostOp::GetListSize), 2u);
 }
 
+// Ids over several pages of the id map, inserted in a scrambled order and some deleted: each id is found at
+// its position, the deleted ones nowhere.
+TEST(ItemList, EntriesAcrossPagesOfTheIdMapAreFoundAtTheirPositions) {
+  constexpr LONG kCount = 3 * CItemList::kSeqPage + 100;
+  KeyedList k(kCount);
+  std::vector<LONG> ids(static_cast<std::size_t>(kCount));
+  std::vector<int> keys(ids.size());
+  for (LONG i = 0; i < kCount; ++i) {
+    ids[static_cast<std::size_t>(i)] = (i * 7919) % kCount;  // a permutation: 7919 is prime to the count
+    keys[static_cast<std::size_t>(i)] = static_cast<int>(kCount - 1 - ids[static_cast<std::size_t>(i)]);
+  }
+  k.Insert(ids, keys);  // shown by key: the highest id first
+  ASSERT_EQ(k.list.m_iItemCount, kCount);
+  EXPECT_EQ(k.list.m_seqPages.size(), 4u);
+  for (LONG id : {LONG(0), CItemList::kSeqPage - 1, CItemList::kSeqPage, 2 * CItemList::kSeqPage + 5, kCount - 1})
+    EXPECT_EQ(k.list.PositionOfEntry(id), kCount - 1 - id) << id;
+  k.list.DeleteAt(0);  // the highest id
+  k.list.DeleteAt(kCount - 1 - CItemList::kSeqPage - 1);  // id kSeqPage, one position earlier now
+  EXPECT_EQ(k.list.PositionOfEntry(kCount - 1), -1);
+  EXPECT_EQ(k.list.PositionOfEntry(CItemList::kSeqPage), -1);
+  EXPECT_EQ(k.list.PositionOfEntry(CItemList::kSeqPage + 1), kCount - 2 - CItemList::kSeqPage - 1);
+  EXPECT_EQ(k.list.PositionOfEntry(CItemList::kSeqPage - 1), kCount - 3 - (CItemList::kSeqPage - 1));
+  EXPECT_EQ(k.list.PositionOfEntry(0), kCount - 3);
+}
+
 TEST(ItemList, PositionOfEntryBounds) {
   struct Case {
     const char* what;
@@ -333,7 +358,7 @@ TEST(ItemList, RemoveAllClearsEverything) {
   EXPECT_EQ(k.list.m_iSeqSize, 0);
   EXPECT_EQ(k.list.m_pRoot, nullptr);
   EXPECT_EQ(k.list.m_ppItems, nullptr);
-  EXPECT_EQ(k.list.m_piSeq, nullptr);
+  EXPECT_TRUE(k.list.m_seqPages.empty());
   EXPECT_EQ(k.list.GetItem(0), nullptr);
   for (LONG id = -1; id < 6; ++id) EXPECT_EQ(k.list.PositionOfEntry(id), -1);
   k.list.RemoveAll();  // twice is harmless
