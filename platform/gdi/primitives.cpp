@@ -180,22 +180,23 @@ void DrawLineDevice(Target& t, const DcState& st, const PenData& pen, POINT a, P
   RECT limit = t.surface()->Bounds();
   InflateRect(&limit, std::max(stampW, stampH) + 1, std::max(stampW, stampH) + 1);
   if (!ClipSegment(a, b, limit)) return;
-  std::vector<POINT> pts = LinePoints(a, b);
   std::uint32_t color = PixelFromColor(pen.color), gap = PixelFromColor(st.bkColor);
+  if (w == 1 && DashPattern(pen.style).empty() && st.rop2 == R2_COPYPEN && (a.x == b.x) != (a.y == b.y)) {
+    // A solid thin line along an axis (frames, bands, dividers) covers one rectangle of stamps,
+    // from a to the step before b.
+    const POINT last{b.x - (b.x > a.x) + (b.x < a.x), b.y - (b.y > a.y) + (b.y < a.y)};
+    const RECT stamps{std::min(a.x, last.x) - left, std::min(a.y, last.y) - top, std::max(a.x, last.x) - left + stampW,
+                      std::max(a.y, last.y) - top + stampH};
+    FillDevice(t, platform::Intersection(stamps, t.surface()->Bounds()), color);
+    return;
+  }
+  std::vector<POINT> pts = LinePoints(a, b);
   t.MarkWritten();
   if (w == 1) {
     // Thin pens: the stamps of successive steps never overlap.
     const std::vector<int>& dash = DashPattern(pen.style);
     int period = 0;
     for (int d : dash) period += d;
-    if (!period && st.rop2 == R2_COPYPEN && !pts.empty() && (a.x == b.x || a.y == b.y)) {
-      // A solid line along an axis (frames, bands, dividers) covers one rectangle of stamps.
-      const POINT lo{std::min(pts.front().x, pts.back().x), std::min(pts.front().y, pts.back().y)};
-      const POINT hi{std::max(pts.front().x, pts.back().x), std::max(pts.front().y, pts.back().y)};
-      FillDevice(t, platform::Intersection(RECT{lo.x - left, lo.y - top, hi.x - left + stampW, hi.y - top + stampH},
-                                 t.surface()->Bounds()), color);
-      return;
-    }
     for (std::size_t i = 0; i < pts.size(); ++i) {
       const bool on = DashOn(dash, period, i / static_cast<std::size_t>(s));
       if (!on && st.bkMode != OPAQUE) continue;
