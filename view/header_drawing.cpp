@@ -26,8 +26,10 @@ class BandTools {
   BandTools(const BandTools&) = delete;
   BandTools& operator=(const BandTools&) = delete;
 
+  // The pens go in by handle: what was selected before is put back by the destructor, so no
+  // wrapper of it is wanted (each would be a temporary object of the framework's).
   void Line(CPen& pen, int x1, int y1, int x2, int y2) {
-    pdc_->SelectObject(&pen);
+    ::SelectObject(*pdc_, static_cast<HPEN>(pen));
     pdc_->MoveTo(x1, y1);
     pdc_->LineTo(x2, y2);
   }
@@ -35,10 +37,10 @@ class BandTools {
   // Light at the left and top, shadow at the bottom and right.
   void RaisedFrame(const RECT& r) {
     Vertical(light_, r.left, r.top, r.bottom);
-    pdc_->SelectObject(&shadow_);
+    ::SelectObject(*pdc_, static_cast<HPEN>(shadow_));
     pdc_->LineTo(r.right, r.bottom);
     pdc_->LineTo(r.right, r.top);
-    pdc_->SelectObject(&light_);
+    ::SelectObject(*pdc_, static_cast<HPEN>(light_));
     pdc_->LineTo(r.left, r.top);
   }
   void Fill(const RECT& r) { ::FillRect(*pdc_, &r, ::GetSysColorBrush(COLOR_BTNFACE)); }
