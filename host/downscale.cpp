@@ -1,7 +1,12 @@
 #include "host/downscale.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 namespace {
@@ -65,15 +70,20 @@ AreaDownscaler::AreaDownscaler(Size source, Size target)
     const Split s = split(i, sw, dw, m_column_bits);
     m_columns[i] = {s.out, s.first, s.out + 1 < dw ? s.second : 0};
   }
-  m_row.assign(std::size_t(m_target.width) * 4, 0);
-  m_acc[0].assign(m_row.size(), 0);
-  m_acc[1].assign(m_row.size(), 0);
+  for (const Column& c : m_columns) m_narrow_weights = m_narrow_weights && c.first <= 0xFFFF && c.second <= 0xFFFF;
+  const std::size_t values = std::size_t(m_target.width) * 4;
+  m_row.assign(values + 4, 0);  // and a spare pixel past the end (sum_opaque_row)
+  m_acc[0].assign(values, 0);
+  m_acc[1].assign(values, 0);
 }
 
 // One source row summed horizontally into m_row; weighted: colour times alpha (the wide sums), else the colour
 // as it is (every pixel opaque).
 void AreaDownscaler::sum_row(const std::uint8_t* bgra, bool weighted) {
   std::fill(m_row.begin(), m_row.end(), 0);
+#if defined(__SSE2__)
+  if (!weighted && m_narrow_weights) return sum_opaque_row(bgra);
+#endif
   const std::uint8_t* p = bgra;
   std::uint32_t* row = m_row.data();
   for (const Column& c : m_columns) {
@@ -86,6 +96,29 @@ void AreaDownscaler::sum_row(const std::uint8_t* bgra, bool weighted) {
     p += 4;
   }
 }
+
+#if defined(__SSE2__)
+// The same sums four channels at a time: a pixel's four bytes times its two 16-bit weights are eight 32-bit
+// products (low and high halves of 16-bit multiplies), added to its two target pixels. Exactly the scalar
+// sums; the last column's second weight is zero and lands in the row's spare pixel.
+void AreaDownscaler::sum_opaque_row(const std::uint8_t* p) {
+  const __m128i zero = _mm_setzero_si128();
+  std::uint32_t* row = m_row.data();
+  for (const Column& c : m_columns) {
+    std::int32_t pixel;
+    std::memcpy(&pixel, p, 4);
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel), zero);  // b g r a as 16 bits
+    const __m128i both = _mm_unpacklo_epi64(bytes, bytes);
+    const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(c.first)),
+                                               _mm_set1_epi16(static_cast<short>(c.second)));
+    const __m128i lo = _mm_mullo_epi16(both, weights), hi = _mm_mulhi_epu16(both, weights);
+    auto* o = reinterpret_cast<__m128i*>(row + std::size_t(c.out) * 4);
+    _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi16(lo, hi)));
+    _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi16(lo, hi)));
+    p += 4;
+  }
+}
+#endif
 
 // The rows summed so far as opaque become alpha-weighted: their colour times 255.
 void AreaDownscaler::go_wide() {
@@ -103,7 +136,7 @@ template <class T>
 void AreaDownscaler::accumulate(std::vector<T> (&acc)[2]) {
   const Split s = split(std::uint64_t(m_rows_in), std::uint64_t(m_source.height), std::uint64_t(m_target.height),
                         m_row_bits);
-  const std::size_t n = m_row.size();
+  const std::size_t n = std::size_t(m_target.width) * 4;
   const std::uint32_t* row = m_row.data();
   T* acc0 = acc[0].data();
   T* acc1 = acc[1].data();

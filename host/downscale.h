@@ -37,6 +37,7 @@ class AreaDownscaler {
     std::uint32_t second = 0;  // its weight in the next target column
   };
   void sum_row(const std::uint8_t* bgra, bool weighted);
+  void sum_opaque_row(const std::uint8_t* bgra);
   void go_wide();
   template <class T>
   void accumulate(std::vector<T> (&acc)[2]);
@@ -45,10 +46,11 @@ class AreaDownscaler {
   Size m_source;
   Size m_target;
   std::vector<Column> m_columns;
-  std::vector<std::uint32_t> m_row;     // current source row summed horizontally: 4 values per target column
+  std::vector<std::uint32_t> m_row;     // current source row summed horizontally: 4 values per target column, and a spare pixel
   std::vector<std::uint32_t> m_acc[2];  // target rows being accumulated: the current one and the next
   std::vector<std::uint64_t> m_wide[2];  // the same once a pixel was not opaque: colour weighted by alpha
   bool m_is_wide = false;
+  bool m_narrow_weights = true;  // every column weight fits in 16 bits (sum_opaque_row)
   int m_rows_in = 0;
   int m_out_row = 0;
   Bitmap m_result;
