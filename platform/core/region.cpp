@@ -14,7 +14,7 @@ struct Span {
 
 // The x-spans of the region's rectangles that cover the band [top, bottom); in canonical form
 // a band is either fully covered by a rectangle row or not at all.
-void SpansAt(const std::vector<RECT>& rects, LONG top, LONG bottom, std::vector<Span>& out) {
+void SpansAt(std::span<const RECT> rects, LONG top, LONG bottom, std::vector<Span>& out) {
   out.clear();
   for (const RECT& r : rects)
     if (r.top <= top && r.bottom >= bottom) out.push_back({r.left, r.right});
@@ -65,7 +65,7 @@ void CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Region
 
 // a op b when the answer needs no band arithmetic: one side empty, or the intersection of two
 // rectangles. False otherwise.
-bool CombineSimple(const std::vector<RECT>& a, const std::vector<RECT>& b, Region::Op op, std::vector<RECT>& out) {
+bool CombineSimple(std::span<const RECT> a, std::span<const RECT> b, Region::Op op, std::vector<RECT>& out) {
   if (a.empty() || b.empty()) {
     const bool keepA = op != Region::Op::And, keepB = op == Region::Op::Or || op == Region::Op::Xor;
     if (!a.empty()) out.assign(a.begin(), a.end());
@@ -98,12 +98,12 @@ Region::Region(const RECT& r) {
 }
 
 void Region::CombineInto(const Region& a, const Region& b, Op op, std::vector<RECT>& out) {
-  if (CombineSimple(a.rects_, b.rects_, op, out)) return;
+  if (CombineSimple(a.Rects(), b.Rects(), op, out)) return;
   CombineBuffers& buf = Buffers();
   std::vector<LONG>& ys = buf.ys;
   ys.clear();
-  for (const RECT& r : a.rects_) ys.insert(ys.end(), {r.top, r.bottom});
-  for (const RECT& r : b.rects_) ys.insert(ys.end(), {r.top, r.bottom});
+  for (const RECT& r : a.Rects()) ys.insert(ys.end(), {r.top, r.bottom});
+  for (const RECT& r : b.Rects()) ys.insert(ys.end(), {r.top, r.bottom});
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
@@ -113,8 +113,8 @@ void Region::CombineInto(const Region& a, const Region& b, Op op, std::vector<RE
   bool havePrev = false;
   for (size_t i = 0; i + 1 < ys.size(); ++i) {
     LONG top = ys[i], bottom = ys[i + 1];
-    SpansAt(a.rects_, top, bottom, buf.a);
-    SpansAt(b.rects_, top, bottom, buf.b);
+    SpansAt(a.Rects(), top, bottom, buf.a);
+    SpansAt(b.Rects(), top, bottom, buf.b);
     CombineSpans(buf.a, buf.b, op, buf.xs, buf.spans);
     const std::vector<Span>& spans = buf.spans;
     if (spans.empty()) {
@@ -132,50 +132,46 @@ void Region::CombineInto(const Region& a, const Region& b, Op op, std::vector<RE
 }
 
 Region Region::Combine(const Region& a, const Region& b, Op op) {
+  std::vector<RECT>& result = Buffers().out;
+  CombineInto(a, b, op, result);
   Region out;
-  CombineInto(a, b, op, out.rects_);
+  out.rects_.assign(result);
   return out;
 }
 
 void Region::CombineWith(const Region& other, Op op) {
   std::vector<RECT>& result = Buffers().out;
   CombineInto(*this, other, op, result);
-  rects_.assign(result.begin(), result.end());
+  rects_.assign(result);
 }
 
-void Region::CombineWith(const RECT& r, Op op) {
-  // The rectangle as a region of one, in a buffer of its own so the combination can use the others.
-  thread_local Region single;
-  single.rects_.clear();
-  if (!Empty(r)) single.rects_.push_back(r);
-  CombineWith(single, op);
-}
+void Region::CombineWith(const RECT& r, Op op) { CombineWith(Region(r), op); }
 
 void Region::Scale(int factor) {
   if (factor <= 1) return;
-  for (RECT& r : rects_) r = RECT{r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
+  for (RECT& r : rects_.View()) r = RECT{r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
 }
 
 void Region::Offset(int dx, int dy) {
-  for (RECT& r : rects_) OffsetRect(&r, dx, dy);
+  for (RECT& r : rects_.View()) OffsetRect(&r, dx, dy);
 }
 
 bool Region::Contains(POINT pt) const {
-  for (const RECT& r : rects_)
+  for (const RECT& r : rects_.View())
     if (PtInRect(&r, pt)) return true;
   return false;
 }
 
 bool Region::Intersects(const RECT& rc) const {
   if (Empty(rc)) return false;
-  for (const RECT& r : rects_)
+  for (const RECT& r : rects_.View())
     if (!Empty(Intersection(r, rc))) return true;
   return false;
 }
 
 bool Region::Covers(const RECT& rc) const {
   if (Empty(rc)) return true;
-  for (const RECT& r : rects_)
+  for (const RECT& r : rects_.View())
     if (r.left <= rc.left && r.top <= rc.top && r.right >= rc.right && r.bottom >= rc.bottom) return true;
   std::vector<RECT>& rest = Buffers().out;
   CombineInto(Region(rc), *this, Op::Diff, rest);
@@ -184,8 +180,8 @@ bool Region::Covers(const RECT& rc) const {
 
 RECT Region::Bounds() const {
   if (rects_.empty()) return RECT{};
-  RECT b = rects_.front();
-  for (const RECT& r : rects_) UnionRect(&b, &b, &r);
+  RECT b = rects_.View().front();
+  for (const RECT& r : rects_.View()) UnionRect(&b, &b, &r);
   return b;
 }
 

@@ -1,10 +1,13 @@
 // A region as a list of non-overlapping rectangles in canonical banded form: bands sorted top to
 // bottom, rectangles in a band sorted left to right, touching bands with equal spans merged.
 // Canonical form makes equal regions compare equal. Shared by window invalidation and drawing.
+// A region of up to RectList::kInline rectangles allocates nothing.
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "platform/core/rect_list.h"
 #include "platform/core/types.h"
 
 namespace platform {
@@ -36,7 +39,7 @@ class Region {
   // True when the region covers r completely.
   bool Covers(const RECT& r) const;
   RECT Bounds() const;
-  const std::vector<RECT>& Rects() const { return rects_; }
+  std::span<const RECT> Rects() const { return rects_.View(); }
 
   friend bool operator==(const Region&, const Region&) = default;
 
@@ -46,7 +49,7 @@ class Region {
   void CombineWith(const Region& other, Op op);
   void CombineWith(const RECT& r, Op op);
 
-  std::vector<RECT> rects_;
+  RectList rects_;
 };
 
 }  // namespace platform

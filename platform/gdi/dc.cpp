@@ -87,8 +87,10 @@ const std::vector<RECT>& ClipRects(DeviceContext& dc, const Surface& surface) {
   bool simple = (dc.kind != DcKind::Window || IntersectSimple(box, dc.systemClip)) &&
                 (!dc.state.clip || IntersectSimple(box, *dc.state.clip));
   c.rects.clear();
-  if (!simple) c.rects = EffectiveClip(dc, surface).Rects();
-  else if (!Empty(box)) c.rects.push_back(box);
+  if (!simple) {
+    const Region clip = EffectiveClip(dc, surface);
+    c.rects.assign(clip.Rects().begin(), clip.Rects().end());
+  } else if (!Empty(box)) c.rects.push_back(box);
   if (const int s = surface.Scale(); s != 1)
     for (RECT& r : c.rects) r = RECT{r.left * s, r.top * s, r.right * s, r.bottom * s};
   c.valid = true;
