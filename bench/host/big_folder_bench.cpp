@@ -10,6 +10,8 @@
 // $TMPDIR/mosaro-bench-big-<count>; the catalogue and caches are fresh each run. MOSARO_BENCH_THREADS sets
 // the workers. MOSARO_BENCH_BIG_NO_DESKTOP_CACHE=1 leaves the desktop's thumbnail cache out (two files per
 // picture: several GB for 10^6 pictures).
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +47,103 @@ double thread_seconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// What the window thread did while a message was handled, besides running: how often it gave up the
+// processor of its own accord (it blocked: a lock, a condition, a sleep, a disk wait), how often it was
+// preempted, and how long it stood runnable in the run queue. A long message with voluntary switches and
+// little run-queue delay waited on something; one with a long run-queue delay waited for a processor.
+struct ThreadCounters {
+  double cpu = 0;               // seconds
+  long voluntary = 0;           // ru_nvcsw
+  long involuntary = 0;         // ru_nivcsw
+  std::int64_t run_delay = 0;   // ns runnable but not running (/proc/thread-self/schedstat, 2nd field)
+
+  ThreadCounters operator-(const ThreadCounters& o) const {
+    return {cpu - o.cpu, voluntary - o.voluntary, involuntary - o.involuntary, run_delay - o.run_delay};
+  }
+};
+
+// Opened once by the window thread itself: /proc/thread-self names the thread that opens it.
+int schedstat_fd() {
+  static const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+ThreadCounters thread_counters() {
+  ThreadCounters c;
+  c.cpu = thread_seconds();
+  rusage usage{};
+  if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+    c.voluntary = usage.ru_nvcsw;
+    c.involuntary = usage.ru_nivcsw;
+  }
+  char text[96] = {};
+  const int fd = schedstat_fd();
+  if (fd >= 0 && ::pread(fd, text, sizeof text - 1, 0) > 0) {
+    long long on_cpu = 0, delay = 0;
+    if (std::sscanf(text, "%lld %lld", &on_cpu, &delay) == 2) c.run_delay = delay;
+  }
+  return c;
+}
+
+// Blocked when the time neither running nor in the run queue is most of what the message lost.
+bool blocked(double wall, const ThreadCounters& d) {
+  const double queued = double(d.run_delay) / 1e9;
+  return d.voluntary > 0 && wall - d.cpu - queued > queued;
+}
+
+// Where a long message spends its time off the processor: a thread samples the window thread every
+// millisecond once a message has run for 10 ms, and counts each sample by the thread's state (running or
+// runnable, or asleep/in a disk wait) and, when not running, the system call it is in (futex: a lock or a
+// condition; nanosleep: a sleep such as SQLite's busy handler; write, fdatasync, pread: the disk).
+class StallSampler {
+ public:
+  explicit StallSampler(pid_t window_thread)
+      : m_task("/proc/self/task/" + std::to_string(window_thread)), m_thread([this](std::stop_token stop) { run(stop); }) {}
+  void begin(std::int64_t ns) { m_message_began = ns; }
+  void end() { m_message_began = 0; }
+  // Samples by "state" or "state syscall N", each one millisecond.
+  std::map<std::string, std::size_t> samples() const {
+    const std::lock_guard lock(m_mutex);
+    return m_samples;
+  }
+
+ private:
+  void run(std::stop_token stop);
+  std::string sample() const;
+
+  const std::string m_task;
+  std::atomic<std::int64_t> m_message_began{0};
+  mutable std::mutex m_mutex;
+  std::map<std::string, std::size_t> m_samples;
+  std::jthread m_thread;  // last: joined before the rest goes
+};
+
+std::int64_t now_ns();
+
+void StallSampler::run(std::stop_token stop) {
+  while (!stop.stop_requested()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::int64_t began = m_message_began;
+    if (began == 0 || now_ns() - began < 10'000'000) continue;
+    const std::string what = sample();
+    const std::lock_guard lock(m_mutex);
+    ++m_samples[what];
+  }
+}
+
+std::string StallSampler::sample() const {
+  std::ifstream stat(m_task + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  const char state = close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+  if (state == 'R') return "R (running or runnable)";
+  std::ifstream syscall(m_task + "/syscall");
+  std::string number;
+  syscall >> number;
+  return std::string(1, state) + " syscall " + number;
 }
 
 std::size_t rss_bytes() {
@@ -191,14 +291,18 @@ int main() {
   struct Longest {
     double wall = 0, cpu = 0;
     std::string kind, cpu_kind;
+    ThreadCounters at_wall;  // what the thread did during the longest message on the clock
     std::size_t messages = 0;
     std::size_t over_10ms = 0, cpu_over_5ms = 0;  // messages longer than that on the clock, in processor time
+    std::size_t over_10ms_blocked = 0;            // of those over 10 ms on the clock: waited on something
+    double blocked_over_10ms = 0, queued_over_10ms = 0;  // their seconds off the processor, by cause
   };
   struct KindFigures {
     double wall = 0, cpu = 0;  // the longest on the clock and in processor time
     std::size_t count = 0;
   };
   std::map<std::string, KindFigures> kinds;
+  StallSampler sampler(::gettid());
   // A program's message loop until done() holds once the queue is empty; after() runs after each message.
   const auto run_loop = [&](Longest& longest, const std::function<void()>& after, const std::function<bool()>& done) {
     for (;;) {
@@ -209,14 +313,17 @@ int main() {
         continue;
       }
       const auto begin = Clock::now();
-      const double begin_cpu = thread_seconds();
+      const ThreadCounters begin_counters = thread_counters();
+      sampler.begin(now_ns());
       if (msg.message == WM_PAINT && msg.hwnd == g_probes.view && g_probes.invalidated_at != 0) {
         g_probes.longest_paint = std::max(g_probes.longest_paint, double(now_ns() - g_probes.invalidated_at) / 1e9);
         g_probes.invalidated_at = 0;
       }
       DispatchMessage(&msg);
+      sampler.end();
       const double took = seconds_since(begin);
-      const double cpu = thread_seconds() - begin_cpu;
+      const ThreadCounters spent = thread_counters() - begin_counters;
+      const double cpu = spent.cpu;
       const std::string kind = kind_of(msg, g_probes.view);
       KindFigures& figures = kinds[kind];
       figures.wall = std::max(figures.wall, took);
@@ -225,6 +332,7 @@ int main() {
       if (took > longest.wall) {
         longest.wall = took;
         longest.kind = kind;
+        longest.at_wall = spent;
       }
       if (cpu > longest.cpu) {
         longest.cpu = cpu;
@@ -233,6 +341,12 @@ int main() {
       ++longest.messages;
       longest.over_10ms += took > 0.010 ? 1 : 0;
       longest.cpu_over_5ms += cpu > 0.005 ? 1 : 0;
+      if (took > 0.010) {
+        const double queued = double(spent.run_delay) / 1e9;
+        longest.queued_over_10ms += queued;
+        longest.blocked_over_10ms += std::max(0.0, took - cpu - queued);
+        longest.over_10ms_blocked += blocked(took, spent) ? 1 : 0;
+      }
       after();
     }
   };
@@ -288,14 +402,27 @@ int main() {
   std::printf("last thumbnail                %.2f s (%.0f thumbnails/s)\n", last, double(count) / last);
   std::printf("longest window-thread message %.1f ms (of %zu messages): %s\n", longest.wall * 1000,
               longest.messages, longest.kind.c_str());
+  std::printf("  during it                   %s: %.1f ms processor, %.1f ms in the run queue, %.1f ms blocked;\n"
+              "                              %ld voluntary / %ld involuntary context switches\n",
+              blocked(longest.wall, longest.at_wall) ? "blocked" : "runnable", longest.at_wall.cpu * 1000,
+              double(longest.at_wall.run_delay) / 1e6,
+              std::max(0.0, longest.wall - longest.at_wall.cpu - double(longest.at_wall.run_delay) / 1e9) * 1000,
+              longest.at_wall.voluntary, longest.at_wall.involuntary);
   std::printf("longest processor time of one  %.1f ms (the window thread's own): %s\n", longest.cpu * 1000,
               longest.cpu_kind.c_str());
   std::printf("messages over 10 ms           %zu on the clock; %zu over 5 ms of processor time\n", longest.over_10ms,
               longest.cpu_over_5ms);
+  std::printf("  of those over 10 ms         %zu blocked, %zu runnable; off the processor %.1f ms blocked, %.1f ms in "
+              "the run queue in all\n",
+              longest.over_10ms_blocked, longest.over_10ms - longest.over_10ms_blocked,
+              longest.blocked_over_10ms * 1000, longest.queued_over_10ms * 1000);
   std::printf("longest wait of posted input  %.1f ms (%zu probes, one each 10 ms)\n", g_probes.longest_input * 1000,
               g_probes.handled);
   std::printf("longest wait for a paint      %.1f ms (a corner of the view invalidated by each probe)\n",
               g_probes.longest_paint * 1000);
+  for (const auto& [what, count] : sampler.samples()) {
+    std::printf("  past 10 ms into a message:  %5zu ms %s\n", count, what.c_str());
+  }
   for (const auto& [kind, figures] : kinds) {
     std::printf("  %-40s longest %8.1f ms, processor %6.1f ms, %zu messages\n", kind.c_str(), figures.wall * 1000,
                 figures.cpu * 1000, figures.count);
