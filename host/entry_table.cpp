@@ -18,7 +18,7 @@ void EntryTable::clear() {
     ShardedMap<std::string, std::int32_t> by_path;
     ShardedMap<const char*, std::int32_t> by_record_path;
   };
-  auto released = std::make_unique<Released>(std::move(m_slots), std::move(m_by_path), std::move(m_by_record_path));
+  auto released = std::make_unique<Released>(Released{std::move(m_slots), std::move(m_by_path), std::move(m_by_record_path)});
   m_by_path.clear();  // moved from: made empty for certain
   m_by_record_path.clear();
   if (m_release.joinable()) m_release.join();
