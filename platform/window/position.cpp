@@ -99,11 +99,36 @@ void CollectSeen(HWND hwnd, std::vector<SeenPart>& out) {
   for (HWND c : w->children) CollectSeen(c, out);
 }
 
-std::vector<SeenPart> SeenParts(HWND hwnd) {
-  std::vector<SeenPart> out;
-  CollectSeen(hwnd, out);
-  return out;
-}
+// The seen parts of a subtree, in a list taken from those kept for reuse and given back when it
+// goes: the two walks of every move allocate no list once one as long has been made. A move made
+// while another is under way (from a message it sends) takes a list of its own.
+class SeenParts {
+ public:
+  explicit SeenParts(HWND hwnd) {
+    std::vector<std::vector<SeenPart>>& pool = Pool();
+    if (!pool.empty()) {
+      parts_ = std::move(pool.back());
+      pool.pop_back();
+    }
+    CollectSeen(hwnd, parts_);  // none for a null handle
+  }
+  ~SeenParts() {
+    parts_.clear();
+    Pool().push_back(std::move(parts_));
+  }
+  SeenParts(const SeenParts&) = delete;
+  SeenParts& operator=(const SeenParts&) = delete;
+
+  const std::vector<SeenPart>& Parts() const { return parts_; }
+
+ private:
+  static std::vector<std::vector<SeenPart>>& Pool() {
+    thread_local std::vector<std::vector<SeenPart>> pool;
+    return pool;
+  }
+
+  std::vector<SeenPart> parts_;
+};
 
 // Invalidates what came into view since `before`: a child a grown parent no longer clips, a
 // window moved onto the screen, the new part of a resized one. These have nothing in their stores
@@ -191,7 +216,7 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   // z-order; a call that changes none of them (a layout placing a window where it is) skips both
   // walks over the tree.
   const bool reshaped = moved || sized || frame || showing || hiding || !(flags & SWP_NOZORDER);
-  const std::vector<SeenPart> seenBefore = reshaped ? SeenParts(hwnd) : std::vector<SeenPart>();
+  const SeenParts seenBefore(reshaped ? hwnd : HWND());
 
   if (hiding) {
     MoveFocusOutOf(hwnd);
@@ -243,7 +268,8 @@ void SetPosition(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   // the child was: what the child uncovers is painted, also after a move that asked for no repainting.
   if (moved || sized || wasVisible != isVisible) ExposeParent(*w, oldRect, wasVisible, isVisible);
   if (clientSized) w->update.Intersect(ClientRectOf(*w));
-  if (isVisible && reshaped) InvalidateNewlySeen(seenBefore, SeenParts(hwnd), (flags & SWP_NOREDRAW) ? hwnd : HWND());
+  if (isVisible && reshaped)
+    InvalidateNewlySeen(seenBefore.Parts(), SeenParts(hwnd).Parts(), (flags & SWP_NOREDRAW) ? hwnd : HWND());
   if (sized || moved) {
     if (SurfaceProvider* sp = GetSurfaceProvider()) {
       if (sized) sp->WindowResized(hwnd, pos.cx, pos.cy);
