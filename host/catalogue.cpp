@@ -375,6 +375,13 @@ Result<void> Catalogue::store(std::span<const PictureUpdate> updates) {
 
 bool Catalogue::writes_held() const { return m_impl->checkpointer && m_impl->checkpointer->holding_writes(); }
 
+std::optional<std::unique_lock<std::mutex>> Catalogue::try_write_turn() {
+  if (!m_impl->checkpointer) return std::unique_lock<std::mutex>();  // commits copy the log themselves
+  auto turn = m_impl->checkpointer->try_writer_turn();
+  if (!turn.owns_lock()) return std::nullopt;
+  return turn;
+}
+
 Result<std::size_t> Catalogue::count() {
   m_impl->count.use();
   auto row = m_impl->count.step();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,6 +68,10 @@ class Catalogue {
   // Whether a writer of many pictures should leave its next batch for a moment: the log of the batches
   // written so far is being copied back to its end (at most two seconds at a time).
   bool writes_held() const;
+  // The turn of a writer of many pictures to commit, held while the lock lives: while it is held, the log
+  // is neither copied back nor started over (that commit would sync the log on the writer's thread).
+  // Nothing (without waiting) while the log is being copied or writes are held: store the batch later.
+  std::optional<std::unique_lock<std::mutex>> try_write_turn();
   Result<std::size_t> count();
 
   // Edits of a catalogued picture; an Error when the path is not catalogued or the value is not acceptable.

@@ -47,6 +47,38 @@ std::size_t WalCheckpointer::checkpoints() const {
   return m_done;
 }
 
+WalCheckpointer::WriterTurn WalCheckpointer::try_writer_turn() {
+  if (holding_writes() || m_restart_due) return {};
+  return WriterTurn(m_turn, std::try_to_lock);
+}
+
+std::size_t WalCheckpointer::restarts() const {
+  const std::lock_guard lock(m_mutex);
+  return m_restarts;
+}
+
+// A write of the schema cookie's own value: frames in the log, nothing changed, so the first frame goes to
+// the log's start and its header is synced here.
+void WalCheckpointer::start_log_over() {
+  if (!m_db.exec("BEGIN IMMEDIATE")) return;
+  auto version = m_db.prepare("PRAGMA user_version");
+  bool written = false;
+  if (version) {
+    auto row = version->step();
+    if (row && *row) {
+      const std::string set = "PRAGMA user_version = " + std::to_string(version->int64(0));
+      version->use();
+      written = m_db.exec(set.c_str()).ok();
+    }
+  }
+  if (!written || !m_db.exec("COMMIT")) {
+    (void)m_db.exec("ROLLBACK");
+    return;
+  }
+  const std::lock_guard lock(m_mutex);
+  ++m_restarts;
+}
+
 void WalCheckpointer::ask_to_hold() {
   const auto now = Clock::now();
   if (m_holding || now < m_next_hold) return;
@@ -58,6 +90,7 @@ void WalCheckpointer::ask_to_hold() {
 int WalCheckpointer::on_commit(void* self, sqlite3*, const char*, int pages) {
   auto* checkpointer = static_cast<WalCheckpointer*>(self);
   checkpointer->m_log_pages = pages;
+  ++checkpointer->m_commits;
   if (pages < checkpointer->m_threshold) return SQLITE_OK;
   if (checkpointer->m_next_hold_allowed.exchange(false)) checkpointer->m_next_hold = {};
   if (pages >= checkpointer->m_threshold * kHoldAt) checkpointer->ask_to_hold();
@@ -77,12 +110,23 @@ void WalCheckpointer::run(std::stop_token stop) {
       m_due = false;
     }
     // Passive: copies what no reader or writer holds, and never waits for them.
+    const std::size_t commits_before = m_commits;
     int log_frames = 0, copied = 0;
     const int rc =
         sqlite3_wal_checkpoint_v2(m_db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log_frames, &copied);
     if (rc == SQLITE_OK && copied > 0) {
       const std::lock_guard lock(m_mutex);
       ++m_done;
+    }
+    if (rc == SQLITE_OK && copied > 0 && copied == log_frames) {
+      // The whole log is copied: the writer's next commit would start it over. Unless the writer has
+      // committed since the pass began, this thread does it, with the writer's turn.
+      m_restart_due = true;
+      {
+        const std::lock_guard turn(m_turn);
+        if (m_commits == commits_before) start_log_over();
+      }
+      m_restart_due = false;
     }
     if (!m_holding) continue;
     // At the end of the log (the writer's next write starts it over), or out of time: the writer goes on.

@@ -466,9 +466,11 @@ bool BrowseSession::facts_to_submit() const {
 }
 
 std::size_t BrowseSession::place_thumbnails_step(std::size_t most) {
-  // Placing writes each picture's facts to the catalogue (a step's in one transaction), which may ask for
-  // a pause.
-  if (m_results.empty() || m_catalogue->writes_held()) return 0;
+  // Placing writes each picture's facts to the catalogue (a step's in one transaction), with the writer's
+  // turn: while the log is copied back or writes are held the results wait for a later share.
+  if (m_results.empty()) return 0;
+  const auto turn = m_catalogue->try_write_turn();
+  if (!turn) return 0;
   std::vector<ThumbnailResult> results;
   results.reserve(std::min(most, m_results.size()));
   while (results.size() < most && !m_results.empty()) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <thread>
@@ -296,6 +297,69 @@ TEST(WalCheckpointer, AWriterThatHoldsWhenAskedLetsTheLogStartOver) {
   ASSERT_TRUE(count.ok());
   ASSERT_TRUE(*count->use().step());
   EXPECT_EQ(count->int64(0), rows);
+  count->use();
+  *insert = sql::Statement();
+  writer.reset();
+}
+
+// The log's salt (bytes 16..23 of its header) changes each time the log starts over.
+std::string log_salt(const std::string& db_path) {
+  std::FILE* f = std::fopen((db_path + "-wal").c_str(), "rb");
+  if (f == nullptr) return {};
+  char header[24] = {};
+  const std::size_t got = std::fread(header, 1, sizeof header, f);
+  std::fclose(f);
+  return got == sizeof header ? std::string(header + 16, 8) : std::string();
+}
+
+// A writer that commits with its turn and then stops: the checkpointer copies the log and starts it over by
+// itself (the sync of the new header is on its thread, not in the writer's next commit). While it does,
+// the writer has no turn.
+TEST(WalCheckpointer, StartsACopiedLogOverItselfWithTheWritersTurn) {
+  TempFolder dir;
+  const std::string path = dir.file("w.db");
+  auto opened = sql::Database::open(path);
+  ASSERT_TRUE(opened.ok());
+  std::optional<sql::Database> writer(std::move(*opened));
+  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
+  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
+  ASSERT_TRUE(writer->exec("PRAGMA user_version = 7").ok());
+  auto checkpointer = sql::WalCheckpointer::open(path, 16);
+  ASSERT_TRUE(checkpointer.ok());
+  sql::WalCheckpointer& wal = **checkpointer;
+  wal.attach(*writer);
+  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
+  ASSERT_TRUE(insert.ok());
+  const std::string before = log_salt(path);
+  ASSERT_FALSE(before.empty());
+  {
+    auto turn = wal.try_writer_turn();
+    ASSERT_TRUE(turn.owns_lock());
+    ASSERT_TRUE(writer->exec("BEGIN").ok());
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(insert->use().bind_blob(1, std::string(4000, 'x')).run().ok());
+    ASSERT_TRUE(writer->exec("COMMIT").ok());  // past the threshold: a pass is due
+    EXPECT_GE(wal.log_pages(), 16);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (wal.restarts() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(wal.restarts(), 1u);
+  EXPECT_NE(log_salt(path), before);  // started over with no commit of the writer's
+  {
+    auto turn = wal.try_writer_turn();
+    ASSERT_TRUE(turn.owns_lock());
+    ASSERT_TRUE(insert->use().bind_blob(1, std::string(10, 'y')).run().ok());
+  }
+  EXPECT_LT(wal.log_pages(), 10);  // its frames follow the checkpointer's one at the log's start
+
+  auto reader = sql::Database::open(path);
+  ASSERT_TRUE(reader.ok());
+  auto count = reader->prepare("SELECT count(*), (SELECT user_version FROM pragma_user_version) FROM t");
+  ASSERT_TRUE(count.ok());
+  ASSERT_TRUE(*count->use().step());
+  EXPECT_EQ(count->int64(0), 31);
+  EXPECT_EQ(count->int64(1), 7);  // the checkpointer's write changed nothing
   count->use();
   *insert = sql::Statement();
   writer.reset();
