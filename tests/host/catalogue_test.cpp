@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "host/catalogue.h"
 #include "host/sqlite.h"
@@ -217,89 +220,95 @@ TEST(Catalogue, UnopenablePlaceIsAnError) {
 namespace host {
 namespace {
 
-// The writer's commits only tell the checkpointer how long the log is; its thread copies the log back, and
-// nothing written is lost on the way.
-TEST(WalCheckpointer, CopiesTheLogBackOnItsOwnThreadOnceACommitPassesTheThreshold) {
+// A writer in WAL mode on a fresh database with one table, its checkpointer attached, and an insert ready.
+// The writer goes before the checkpointer it calls.
+class WalRig : public ::testing::Test {
+ protected:
+  void open(int threshold_pages, const char* setup = nullptr) {
+    auto opened = sql::Database::open(path);
+    ASSERT_TRUE(opened.ok());
+    writer.emplace(std::move(*opened));
+    ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
+    ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
+    if (setup != nullptr) {
+      ASSERT_TRUE(writer->exec(setup).ok());
+    }
+    auto made = sql::WalCheckpointer::open(path, threshold_pages);
+    ASSERT_TRUE(made.ok());
+    checkpointer = std::move(*made);
+    checkpointer->attach(*writer);
+    auto prepared = writer->prepare("INSERT INTO t VALUES (?)");
+    ASSERT_TRUE(prepared.ok());
+    insert.emplace(std::move(*prepared));
+  }
+  void TearDown() override {
+    insert.reset();
+    writer.reset();
+  }
+  bool insert_row(const std::string& blob) { return insert->use().bind_blob(1, blob).run().ok(); }
+  // Waits up to 20 s for done() to hold.
+  template <class Done>
+  static void wait_for(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  // The first row of a query, read through a connection of its own.
+  std::vector<std::int64_t> read(const char* query, int columns) const {
+    auto reader = sql::Database::open(path);
+    if (!reader.ok()) return {};
+    auto statement = reader->prepare(query);
+    if (!statement.ok() || !*statement->use().step()) return {};
+    std::vector<std::int64_t> row;
+    for (int i = 0; i < columns; ++i) row.push_back(statement->int64(i));
+    statement->use();
+    return row;
+  }
+
   TempFolder dir;
   const std::string path = dir.file("w.db");
-  auto opened = sql::Database::open(path);
-  ASSERT_TRUE(opened.ok());
-  std::optional<sql::Database> writer(std::move(*opened));
-  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
-  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
-  auto checkpointer = sql::WalCheckpointer::open(path, 16);
-  ASSERT_TRUE(checkpointer.ok());
-  (*checkpointer)->attach(*writer);
-  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
-  ASSERT_TRUE(insert.ok());
+  std::optional<sql::Database> writer;
+  std::unique_ptr<sql::WalCheckpointer> checkpointer;
+  std::optional<sql::Statement> insert;
+};
+
+// The writer's commits only tell the checkpointer how long the log is; its thread copies the log back, and
+// nothing written is lost on the way.
+TEST_F(WalRig, CopiesTheLogBackOnItsOwnThreadOnceACommitPassesTheThreshold) {
+  ASSERT_NO_FATAL_FAILURE(open(16));
   const std::string blob(3000, 'x');  // a page or so per commit
-  for (int i = 0; i < 200; ++i) ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(insert_row(blob));
   // The rows reach the database file itself, not only the log, while the writer is still open.
   const auto file_size = [&] {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (file_size() < 200 * 3000 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  wait_for([&] { return file_size() >= 200 * 3000; });
   EXPECT_GE(file_size(), 200 * 3000);
-  EXPECT_GT((*checkpointer)->checkpoints(), 0u);
-
-  auto reader = sql::Database::open(path);
-  ASSERT_TRUE(reader.ok());
-  auto count = reader->prepare("SELECT count(*), sum(length(v)) FROM t");
-  ASSERT_TRUE(count.ok());
-  ASSERT_TRUE(*count->use().step());
-  EXPECT_EQ(count->int64(0), 200);
-  EXPECT_EQ(count->int64(1), 200 * 3000);
-  count->use();
-  *insert = sql::Statement();
-  writer.reset();  // the writer goes before the checkpointer it calls
+  EXPECT_GT(checkpointer->checkpoints(), 0u);
+  EXPECT_EQ(read("SELECT count(*), sum(length(v)) FROM t", 2), (std::vector<std::int64_t>{200, 200 * 3000}));
 }
 
 // A writer that never pauses: past 16 times the threshold it is asked to hold its writes; once the log is
 // copied to its end the hold ends, and the next commit starts the log over.
-TEST(WalCheckpointer, AWriterThatHoldsWhenAskedLetsTheLogStartOver) {
-  TempFolder dir;
-  const std::string path = dir.file("w.db");
-  auto opened = sql::Database::open(path);
-  ASSERT_TRUE(opened.ok());
-  std::optional<sql::Database> writer(std::move(*opened));
-  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
-  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
-  auto checkpointer = sql::WalCheckpointer::open(path, 2);  // holds past 32 pages
-  ASSERT_TRUE(checkpointer.ok());
-  sql::WalCheckpointer& wal = **checkpointer;
-  wal.attach(*writer);
-  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
-  ASSERT_TRUE(insert.ok());
+TEST_F(WalRig, AWriterThatHoldsWhenAskedLetsTheLogStartOver) {
+  ASSERT_NO_FATAL_FAILURE(open(2));  // holds past 32 pages
+  sql::WalCheckpointer& wal = *checkpointer;
   const std::string blob(3000, 'x');
   int rows = 0;
   while (!wal.holding_writes() && rows < 2000) {
-    ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+    ASSERT_TRUE(insert_row(blob));
     ++rows;
   }
   ASSERT_TRUE(wal.holding_writes()) << rows << " commits, log " << wal.log_pages() << " pages";
   EXPECT_GE(wal.log_pages(), 32);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (wal.holding_writes() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  wait_for([&] { return !wal.holding_writes(); });
   ASSERT_FALSE(wal.holding_writes());
-  ASSERT_TRUE(insert->use().bind_blob(1, blob).run().ok());
+  ASSERT_TRUE(insert_row(blob));
   ++rows;
   EXPECT_LT(wal.log_pages(), 10);  // started over
-
-  auto reader = sql::Database::open(path);
-  ASSERT_TRUE(reader.ok());
-  auto count = reader->prepare("SELECT count(*) FROM t");
-  ASSERT_TRUE(count.ok());
-  ASSERT_TRUE(*count->use().step());
-  EXPECT_EQ(count->int64(0), rows);
-  count->use();
-  *insert = sql::Statement();
-  writer.reset();
+  EXPECT_EQ(read("SELECT count(*) FROM t", 1), (std::vector<std::int64_t>{rows}));
 }
 
 // The log's salt (bytes 16..23 of its header) changes each time the log starts over.
@@ -315,54 +324,31 @@ std::string log_salt(const std::string& db_path) {
 // A writer that commits with its turn and then stops: the checkpointer copies the log and starts it over by
 // itself (the sync of the new header is on its thread, not in the writer's next commit). While it does,
 // the writer has no turn.
-TEST(WalCheckpointer, StartsACopiedLogOverItselfWithTheWritersTurn) {
-  TempFolder dir;
-  const std::string path = dir.file("w.db");
-  auto opened = sql::Database::open(path);
-  ASSERT_TRUE(opened.ok());
-  std::optional<sql::Database> writer(std::move(*opened));
-  ASSERT_TRUE(writer->exec("PRAGMA journal_mode = WAL").ok());
-  ASSERT_TRUE(writer->exec("CREATE TABLE t(v BLOB)").ok());
-  ASSERT_TRUE(writer->exec("PRAGMA user_version = 7").ok());
-  auto checkpointer = sql::WalCheckpointer::open(path, 16);
-  ASSERT_TRUE(checkpointer.ok());
-  sql::WalCheckpointer& wal = **checkpointer;
-  wal.attach(*writer);
-  auto insert = writer->prepare("INSERT INTO t VALUES (?)");
-  ASSERT_TRUE(insert.ok());
+TEST_F(WalRig, StartsACopiedLogOverItselfWithTheWritersTurn) {
+  ASSERT_NO_FATAL_FAILURE(open(16, "PRAGMA user_version = 7"));
+  sql::WalCheckpointer& wal = *checkpointer;
   const std::string before = log_salt(path);
   ASSERT_FALSE(before.empty());
   {
     auto turn = wal.try_writer_turn();
     ASSERT_TRUE(turn.owns_lock());
     ASSERT_TRUE(writer->exec("BEGIN").ok());
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(insert->use().bind_blob(1, std::string(4000, 'x')).run().ok());
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(insert_row(std::string(4000, 'x')));
     ASSERT_TRUE(writer->exec("COMMIT").ok());  // past the threshold: a pass is due
     EXPECT_GE(wal.log_pages(), 16);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (wal.restarts() == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  wait_for([&] { return wal.restarts() != 0; });
   ASSERT_EQ(wal.restarts(), 1u);
   EXPECT_NE(log_salt(path), before);  // started over with no commit of the writer's
   {
     auto turn = wal.try_writer_turn();
     ASSERT_TRUE(turn.owns_lock());
-    ASSERT_TRUE(insert->use().bind_blob(1, std::string(10, 'y')).run().ok());
+    ASSERT_TRUE(insert_row(std::string(10, 'y')));
   }
   EXPECT_LT(wal.log_pages(), 10);  // its frames follow the checkpointer's one at the log's start
-
-  auto reader = sql::Database::open(path);
-  ASSERT_TRUE(reader.ok());
-  auto count = reader->prepare("SELECT count(*), (SELECT user_version FROM pragma_user_version) FROM t");
-  ASSERT_TRUE(count.ok());
-  ASSERT_TRUE(*count->use().step());
-  EXPECT_EQ(count->int64(0), 31);
-  EXPECT_EQ(count->int64(1), 7);  // the checkpointer's write changed nothing
-  count->use();
-  *insert = sql::Statement();
-  writer.reset();
+  // The checkpointer's write changed nothing: 31 rows, user_version 7.
+  EXPECT_EQ(read("SELECT count(*), (SELECT user_version FROM pragma_user_version) FROM t", 2),
+            (std::vector<std::int64_t>{31, 7}));
 }
 
 }  // namespace
